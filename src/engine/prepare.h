@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/install_state.h"
 #include "foundation/setup_string.h"
 
 /// Opens resource 135, creates the temporary and the program folder and allocates the backup records.
@@ -15,3 +16,9 @@ int PrepareInstallation(HWND page, SetupString& error, int32_t& glitchReport);
 /// Deletes the backup copies (keeping any that a failed rollback left as the only copy of a previous file)
 /// and, with `removeTempFolder`, the temporary folder when it is then empty. True when all were deleted.
 bool DeleteBackupsAndTempFolder(bool removeTempFolder);
+/// The same for any records and backup folder (the installation's own, or those of a journal).
+bool DeleteBackups(FileBackupRecord* records, int32_t count, const char* tempFolder, bool removeTempFolder);
+
+/// Makes the next attempt keep its backups in a new folder, leaving the current one to the copies that a
+/// failed rollback kept: a new generated folder, or one generated inside the "/temp" folder.
+void StartFreshBackupFolder();
