@@ -11,6 +11,7 @@ add_library(kvr_core STATIC
     ${KVR_SRC}/integration/portable/browser_command.cpp
     ${KVR_SRC}/integration/portable/referrer_scramble.cpp
     ${KVR_SRC}/engine/portable/package_archive.cpp
+    ${KVR_SRC}/engine/portable/package_digest.cpp
     ${KVR_SRC}/engine/portable/package_writer.cpp
     ${KVR_SRC}/wizard/portable/folder_rules.cpp
     ${KVR_SRC}/foundation/portable/folder_removal_rules.cpp

@@ -13,5 +13,6 @@ target_link_libraries(kvr_core PUBLIC kvr_locale_portable)
 
 add_subdirectory(tools)
 add_subdirectory(tests/native)
+add_subdirectory(tests/bench)
 add_subdirectory(tests/scripts)
 add_subdirectory(tests/layers)

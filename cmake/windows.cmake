@@ -63,3 +63,4 @@ add_test(NAME Signing.SignedProgramsVerifyAndChangedOnesDoNot COMMAND bash ${CMA
 add_subdirectory(tests/driver)
 add_subdirectory(tests/win32)
 add_subdirectory(tests/e2e)
+add_subdirectory(tests/bench)

@@ -30,7 +30,8 @@ out=$root/build/fuzz
 cxx=${CXX_FUZZ:-clang++}
 mkdir -p "$out"
 
-engine=("$root/src/engine/portable/package_archive.cpp" "$root/src/engine/portable/package_writer.cpp")
+engine=("$root/src/engine/portable/package_archive.cpp" "$root/src/engine/portable/package_digest.cpp"
+    "$root/src/engine/portable/package_writer.cpp")
 flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$root/src")
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 

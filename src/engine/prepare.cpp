@@ -7,20 +7,21 @@
 #include "engine/fresh_folder.h"
 #include "engine/install_driver.h"
 #include "engine/install_journal.h"
+#include "engine/package_resource.h"
 #include "engine/portable/install_state.h"
-#include "engine/portable/package_archive.h"
 #include "foundation/folders.h"
 #include "foundation/portable/install_choices.h"
-#include "foundation/resource_data.h"
 #include "resources/resource.h"
 #include "wizard/path_validation.h"
 
 namespace {
 
+// Only the bytes the build packed: a package damaged on its way to the user is refused before anything is made.
 bool OpenApplicationArchive() {
-    const ResourceData data = LoadResourceData(IDR_PACKAGE);
-    return data.bytes != nullptr &&
-           OpenPackageArchive(data.bytes, data.size, &g_install.archiveIndex, &g_install.archiveCopy);
+    PackageArchive archive;
+    if (OpenPackageResource(IDR_PACKAGE, archive) != PackageOpening::Opened) return false;
+    archive.Detach(&g_install.archiveIndex, &g_install.archiveCopy);
+    return true;
 }
 
 // The last generated backup folder and the folder it was generated in (the user's temporary folder, or the

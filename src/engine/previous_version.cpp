@@ -3,13 +3,12 @@
 #include <shellapi.h>
 
 #include "engine/fresh_folder.h"
-#include "engine/portable/package_archive.h"
+#include "engine/package_resource.h"
 #include "engine/portable/previous_version_rules.h"
 #include "foundation/folders.h"
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
-#include "foundation/resource_data.h"
 #include "foundation/win_handles.h"
 #include "resources/resource.h"
 
@@ -123,14 +122,14 @@ bool DetectPreviousVersion(SetupString* installed) {
 bool RemovePreviousVersion(int& errorCode) {
     WaitCursor wait;
     errorCode = kRemovalOk;
-    const ResourceData resource = LoadResourceData(IDR_OLD_UNINSTALLER);
-    if (resource.bytes == nullptr) {
+    PackageArchive archive;
+    const PackageOpening opening = OpenPackageResource(IDR_OLD_UNINSTALLER, archive);
+    if (opening == PackageOpening::Missing) {
         errorCode = kRemovalNoResource;
         SetupMessageBox(kMissingResourceText, kBoxError);
         return false;
     }
-    PackageArchive archive;
-    if (!archive.Open(resource.bytes, resource.size) || archive.Count() != 1) {
+    if (opening != PackageOpening::Opened || archive.Count() != 1) {
         SetupMessageBox(kBrokenArchiveText, kBoxError);
         errorCode = kRemovalBrokenArchive;
         return false;

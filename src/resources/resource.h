@@ -11,6 +11,8 @@
 
 #define IDR_PACKAGE 135
 #define IDR_OLD_UNINSTALLER 139
+// Size and CRC-32 of 135 and 139 as the build made them.
+#define IDR_PACKAGE_DIGESTS 140
 #define IDR_LICENSE_TEXT 160
 
 // Welcome page (106) and License page (107)

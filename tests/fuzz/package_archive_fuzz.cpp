@@ -2,8 +2,11 @@
 // scripts/fuzz.sh with ASan and UBSan. Beyond "no crash, no bad read" it
 // checks what the reader promises: outputs untouched on failure; on success
 // every name and data range inside the copy; and that the writer, given the
-// entries read, makes an archive that reads back to the same entries.
+// entries read, makes an archive that reads back to the same entries. The
+// CRC-32 of the package digests is compared with a plain bit-by-bit one on
+// every input, and a package opened against its digest must read as without.
 #include "engine/portable/package_archive.h"
+#include "engine/portable/package_digest.h"
 #include "engine/portable/package_writer.h"
 
 #include <cstdint>
@@ -22,6 +25,27 @@ void Check(bool condition, const char* what) {
     }
 }
 
+// The CRC-32 one bit at a time, straight from its definition.
+uint32_t BitwiseCrc32(const uint8_t* bytes, size_t size) {
+    uint32_t reg = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        reg ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) != 0 ? 0xEDB88320u ^ (reg >> 1) : reg >> 1;
+    }
+    return ~reg;
+}
+
+void CheckDigest(const uint8_t* bytes, size_t size) {
+    const uint32_t crc = BitwiseCrc32(bytes, size);
+    Check(Crc32(bytes, size) == crc, "Crc32 differs from the bitwise CRC-32");
+    std::vector<uint8_t> copied(size + 1, 0x5A);
+    const size_t split = size / 3;
+    const uint32_t first = Crc32Copy(0, bytes, copied.data(), split);
+    Check(Crc32Copy(first, bytes + split, copied.data() + split, size - split) == crc,
+          "Crc32Copy in two parts differs from the bitwise CRC-32");
+    Check(std::memcmp(copied.data(), bytes, size) == 0 && copied[size] == 0x5A, "Crc32Copy copied wrongly");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = bytes;
     const bool opened = OpenPackageArchive(size ? bytes.data() : data, static_cast<uint32_t>(size), &index, &copy);
     Check(bytes == before, "the reader wrote to the resource");
+    CheckDigest(bytes.data(), size);
     if (!opened) {
         Check(index == indexSentinel && copy == copySentinel, "outputs changed on failure");
         return 0;
@@ -54,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.push_back({e.name, std::vector<uint8_t>(copy + e.dataOffset, copy + e.dataOffset + e.size)});
     }
     (void)checksum;
+
+    // Against its own digest the package reads exactly as without; against any other it does not read.
+    const PackageDigest right{static_cast<uint32_t>(size), Crc32(bytes.data(), size)};
+    PackageArchive checked;
+    Check(checked.Open(bytes.data(), static_cast<uint32_t>(size), &right), "rejected against its own digest");
+    Check(checked.Count() == index->count && std::memcmp(checked.Copy(), copy, copySize) == 0,
+          "read otherwise against its own digest");
+    const PackageDigest wrongCrc{right.size, right.crc ^ 0x80000000u};
+    const PackageDigest wrongSize{right.size + 1, right.crc};
+    Check(!checked.Open(bytes.data(), static_cast<uint32_t>(size), &wrongCrc), "accepted against another CRC");
+    Check(!checked.Open(bytes.data(), static_cast<uint32_t>(size), &wrongSize), "accepted against another size");
 
     // Whatever the writer accepts of these entries must read back the same.
     std::vector<uint8_t> rewritten;

@@ -18,6 +18,10 @@
 //       Writes every entry below OUTDIR; "\" in names makes sub-folders.
 //   kvr_pack check ARCHIVE
 //       Opens ARCHIVE with the reader and checks the folder order.
+//   kvr_pack digest OUT ID=ARCHIVE...
+//       Writes the record of the package digests (size and CRC-32 of each
+//       ARCHIVE, under its resource ID) that the setup checks its package
+//       resources against. Every ARCHIVE must open with the reader.
 //
 // Exit status: 0 on success, 1 on any error (with a message on stderr),
 // 2 on a usage error.
@@ -48,6 +52,7 @@ const char kUsage[] =
     "       kvr_pack list ARCHIVE\n"
     "       kvr_pack extract ARCHIVE OUTDIR\n"
     "       kvr_pack check ARCHIVE\n"
+    "       kvr_pack digest OUT ID=ARCHIVE...\n"
     "LISTFILE: one line per entry, STORED_NAME<TAB>INPUT_PATH, in table order.\n";
 
 int Error(const std::string& message) {
@@ -305,6 +310,31 @@ int Check(const fs::path& path) {
     return 0;
 }
 
+int Digest(int argc, char** argv) {
+    if (argc < 2) return Usage("digest needs OUT and at least one ID=ARCHIVE");
+    std::vector<PackageResourceDigest> resources;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const size_t equals = arg.find('=');
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long id = equals == std::string::npos ? 0 : std::strtoul(arg.c_str(), &end, 10);
+        if (equals == std::string::npos || equals == 0 || end != arg.c_str() + equals || errno != 0 || id == 0 ||
+            id > 0xFFFF)
+            return Usage("expected ID=ARCHIVE with a resource ID from 1 to 65535, not \"" + arg + "\"");
+        for (const PackageResourceDigest& earlier : resources)
+            if (earlier.resourceId == id) return Usage("resource ID " + std::to_string(id) + " given twice");
+        std::vector<uint8_t> bytes;
+        PackageArchive archive;
+        std::string error;
+        if (!OpenArchiveFile(arg.substr(equals + 1), &bytes, &archive, &error)) return Error(error);
+        resources.push_back({static_cast<uint32_t>(id), DigestOfPackage(bytes)});
+    }
+    std::string error;
+    if (!WriteFileAtomically(argv[0], WritePackageDigests(resources), &error)) return Error(error);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,6 +348,7 @@ int main(int argc, char** argv) {
     if (verb == "list" && argc == 3) return List(argv[2]);
     if (verb == "extract" && argc == 4) return Extract(argv[2], argv[3]);
     if (verb == "check" && argc == 3) return Check(argv[2]);
+    if (verb == "digest") return Digest(argc - 2, argv + 2);
     if (verb == "list" || verb == "extract" || verb == "check") return Usage("wrong number of arguments for " + verb);
     return Usage("unknown verb \"" + verb + "\"");
 }

@@ -249,6 +249,38 @@ TEST_F(KvrPackCli, BrokenArchivesAreReported) {
     EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
 }
 
+// The record names each archive under its resource id with its size and CRC-32, and the reader accepts each
+// archive against its own digest only.
+TEST_F(KvrPackCli, DigestRecordsEveryArchiveUnderItsId) {
+    ASSERT_EQ(Pack("pack " + Quote(At("a.pak").string()) + " " + MakeList({{"a", Bytes(100, 1)}}, "a.txt")).status, 0);
+    ASSERT_EQ(Pack("pack " + Quote(At("b.pak").string()) + " " + MakeList({{"b", Bytes(7, 2)}}, "b.txt")).status, 0);
+    const Outcome run =
+        Pack("digest " + Quote(At("d.bin").string()) + " 135=" + Quote(At("a.pak").string()) + " 139=" +
+             Quote(At("b.pak").string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes record = ReadBytes(At("d.bin"));
+    const Bytes a = ReadBytes(At("a.pak"));
+    const Bytes b = ReadBytes(At("b.pak"));
+    EXPECT_EQ(record, WritePackageDigests({{135, DigestOfPackage(a)}, {139, DigestOfPackage(b)}}));
+    PackageDigest digest;
+    ASSERT_TRUE(FindPackageDigest(record.data(), static_cast<uint32_t>(record.size()), 139, &digest));
+    EXPECT_EQ(digest.size, b.size());
+    PackageArchive archive;
+    EXPECT_TRUE(archive.Open(b.data(), static_cast<uint32_t>(b.size()), &digest));
+    EXPECT_FALSE(archive.Open(a.data(), static_cast<uint32_t>(a.size()), &digest));
+
+    // Anything but ID=ARCHIVE, an id given twice, or an archive the reader refuses: no record.
+    WriteBytes(At("junk.pak"), Bytes(20, 7));
+    for (const std::string& args : std::vector<std::string>{"135", "x=" + Quote(At("a.pak").string()), "0=" + Quote(At("a.pak").string()),
+                                   "135=" + Quote(At("a.pak").string()) + " 135=" + Quote(At("b.pak").string()),
+                                   "135=" + Quote(At("junk.pak").string())}) {
+        fs::remove(At("e.bin"));
+        const Outcome refused = Pack("digest " + Quote(At("e.bin").string()) + " " + args);
+        EXPECT_NE(refused.status, 0) << args;
+        EXPECT_FALSE(fs::exists(At("e.bin"))) << args;
+    }
+}
+
 TEST_F(KvrPackCli, ExtractRefusesNamesLeavingTheFolder) {
     // The writer refuses such names, so this archive is made by hand: "..\evil", D = 9 + 8 + 8 + 4 = 29.
     Bytes bytes = {0, 1, 0, 0, 0, 29, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};

@@ -50,8 +50,10 @@ private:
 
 }  // namespace
 
-bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, uint8_t** copy) {
+bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, uint8_t** copy,
+                        const PackageDigest* expected) {
     if (bytes == nullptr || index == nullptr || copy == nullptr || size < kPackageHeaderStart) return false;
+    if (expected != nullptr && expected->size != size) return false;
     const uint8_t* resource = static_cast<const uint8_t*>(bytes);
     const uint32_t copySize = size - 1;
 
@@ -59,12 +61,20 @@ bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, 
     if (decoded == nullptr) return false;
 
     const uint8_t key = resource[0];
-    if (key == 0) {
+    uint32_t crc = 0;
+    if (key == 0 && expected != nullptr) {
+        crc = Crc32Copy(Crc32Update(0, resource, 1), resource + 1, decoded, copySize);
+    } else if (key == 0) {
         std::memcpy(decoded, resource + 1, copySize);
     } else {
         for (uint32_t i = 0; i < copySize; ++i) {
             decoded[i] = static_cast<uint8_t>(resource[i + 1] ^ static_cast<uint8_t>(key + i));
         }
+        if (expected != nullptr) crc = Crc32(resource, size);
+    }
+    if (expected != nullptr && crc != expected->crc) {
+        std::free(decoded);
+        return false;
     }
 
     const uint32_t count = ReadLe32(decoded);
@@ -144,10 +154,10 @@ PackageArchive& PackageArchive::operator=(PackageArchive&& other) noexcept {
     return *this;
 }
 
-bool PackageArchive::Open(const void* bytes, uint32_t size) {
+bool PackageArchive::Open(const void* bytes, uint32_t size, const PackageDigest* expected) {
     PackageIndex* index = nullptr;
     uint8_t* copy = nullptr;
-    if (!OpenPackageArchive(bytes, size, &index, &copy)) return false;
+    if (!OpenPackageArchive(bytes, size, &index, &copy, expected)) return false;
     Reset();
     index_ = index;
     copy_ = copy;

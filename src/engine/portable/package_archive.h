@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/portable/package_digest.h"
+
 /// End magic 0x91813B0F, stored little-endian (bytes 0F 3B 81 91).
 constexpr uint32_t kPackageMagic = 0x91813B0Fu;
 /// Resource offset of the first entry header (after key, count and data start).
@@ -37,7 +39,10 @@ struct alignas(PackageEntry) PackageIndex {
 /// releases them with FreePackageArchive (or hands them to a PackageArchive).
 /// On failure returns false, frees what it allocated and leaves both outputs
 /// untouched. Never reads outside bytes[0, size) or the copy.
-bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, uint8_t** copy);
+/// With `expected`, the bytes must also be those the build recorded: its size, and its CRC-32, computed in the
+/// same pass as the decoding; a package that differs is rejected like a broken one.
+bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, uint8_t** copy,
+                        const PackageDigest* expected = nullptr);
 
 /// Frees an index and copy made by OpenPackageArchive; either may be null.
 void FreePackageArchive(PackageIndex* index, uint8_t* copy);
@@ -57,9 +62,9 @@ public:
     PackageArchive(PackageArchive&& other) noexcept;
     PackageArchive& operator=(PackageArchive&& other) noexcept;
 
-    /// Opens bytes/size with OpenPackageArchive. On success the previous pair
-    /// (if any) is freed and replaced; on failure this owner is unchanged.
-    bool Open(const void* bytes, uint32_t size);
+    /// Opens bytes/size with OpenPackageArchive (checked against `expected` when given). On success the
+    /// previous pair (if any) is freed and replaced; on failure this owner is unchanged.
+    bool Open(const void* bytes, uint32_t size, const PackageDigest* expected = nullptr);
     /// Frees the pair; the owner is then empty.
     void Reset();
     /// Gives up ownership: the caller receives the pair (or two nulls when

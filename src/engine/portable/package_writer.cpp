@@ -167,3 +167,21 @@ bool WritePackageArchive(const std::vector<PackageFile>& files, uint8_t key, std
     archive->swap(out);
     return true;
 }
+
+PackageDigest DigestOfPackage(const std::vector<uint8_t>& bytes) {
+    return {static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};
+}
+
+std::vector<uint8_t> WritePackageDigests(const std::vector<PackageResourceDigest>& resources) {
+    std::vector<uint8_t> record(kDigestRecordHeaderSize + resources.size() * kDigestRecordEntrySize);
+    PutLe32(&record[0], kDigestRecordMagic);
+    PutLe32(&record[4], static_cast<uint32_t>(resources.size()));
+    size_t at = kDigestRecordHeaderSize;
+    for (const PackageResourceDigest& resource : resources) {
+        PutLe32(&record[at], resource.resourceId);
+        PutLe32(&record[at + 4], resource.digest.size);
+        PutLe32(&record[at + 8], resource.digest.crc);
+        at += kDigestRecordEntrySize;
+    }
+    return record;
+}

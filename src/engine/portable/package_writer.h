@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/portable/package_digest.h"
+
 /// Longest stored name the packer accepts: MAX_PATH (260) less its NUL.
 constexpr size_t kPackageMaxNameLength = 259;
 /// Largest archive the packer writes. The format itself allows 32-bit sizes;
@@ -64,3 +66,15 @@ struct PackageFile {
 /// *archive untouched) for the reasons PlanPackageLayout gives.
 bool WritePackageArchive(const std::vector<PackageFile>& files, uint8_t key, std::vector<uint8_t>* archive,
                          std::string* error);
+
+/// A package resource and what the build records of it.
+struct PackageResourceDigest {
+    uint32_t resourceId;
+    PackageDigest digest;
+};
+
+/// The digest of a whole package resource: its size and CRC-32.
+PackageDigest DigestOfPackage(const std::vector<uint8_t>& bytes);
+
+/// The record of the digests (see package_digest.h), the resources in the order given.
+std::vector<uint8_t> WritePackageDigests(const std::vector<PackageResourceDigest>& resources);

@@ -1,0 +1,15 @@
+// The setup's package resources, opened only as the build made them: each is
+// checked against the digest that the build recorded in a resource of its own
+// before anything of it is used.
+#pragma once
+
+#include "engine/portable/package_archive.h"
+
+enum class PackageOpening {
+    Opened,
+    Missing,  ///< the resource is not there
+    Broken,   ///< it is not an archive, or not the bytes the build recorded (or no digest says which they are)
+};
+
+/// Opens package resource `resourceId` into `archive`; `archive` is unchanged unless it opened.
+PackageOpening OpenPackageResource(int resourceId, PackageArchive& archive);
