@@ -3,23 +3,33 @@
 //   uninst_kvr.exe [/S]
 //       Run from the program folder (Add/Remove Programs, the Start Menu). Asks
 //       for confirmation unless /S is given (the setup's request to close
-//       running programs ends the question unanswered), then hands the work to
-//       a copy of itself in a new folder of its own below the temporary folder,
-//       because a running program cannot delete its own file, and ends.
-//   uninst_kvr.exe /remove FOLDER /waitfor HANDLE [/S]
+//       running programs ends the question unanswered). Then it takes the lock
+//       that every setup takes too, so that no setup works on the installation
+//       meanwhile, and removes the package's files but its own, kvr.exe last.
+//       A running program cannot delete its own file: once everything else is
+//       gone it hands the rest to a copy of itself in a new folder of its own
+//       below the temporary folder, which inherits the lock, and ends. The exit
+//       code says what happened (see kExit... below).
+//   uninst_kvr.exe /finish FOLDER /waitfor HANDLE [/S]
 //       The temporary copy: waits for the process HANDLE (inherited) to end,
-//       removes the installation from FOLDER and then its own file and folder.
+//       deletes its file from FOLDER, the folders left empty, then the
+//       shortcuts, the settings and, last, the uninstall entry; then its own
+//       file and folder. A setup started meanwhile waits for it.
 //
 // Only what the setup installed goes: the package's files by name (the program
 // folder may be one the user chose and may hold the user's own files), the
 // folders that become empty, the shortcuts, the uninstall entry and the values
-// the setup wrote. The data folder with the recordings is never touched.
+// the setup wrote. The data folder with the recordings is never touched. A file
+// that cannot be deleted keeps the rest of the installation as it is, kvr.exe,
+// the settings and the uninstall entry included, so that running the
+// uninstaller again finishes the work.
 //
 // Nothing at all goes unless FOLDER is the program folder the setup recorded
-// and holds kvr.exe and the original of the running uninstaller: a record that
-// names another folder could name one full of the user's own files. The Start
-// Menu links go only from a folder below the Programs folder and outside
-// Startup, where their generic names are ours alone.
+// and holds the original of the running uninstaller and kvr.exe (or no file of
+// the package but the uninstaller: a removal whose last step did not happen):
+// a record that names another folder could name one full of the user's own
+// files. The Start Menu links go only from a folder below the Programs folder
+// and outside Startup, where their generic names are ours alone.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -35,6 +45,7 @@
 #include "foundation/portable/product.h"
 #include "foundation/system_library.h"
 #include "integration/contained_folders.h"
+#include "integration/installation_lock.h"
 #include "integration/launch.h"
 
 namespace {
@@ -84,8 +95,12 @@ constexpr DWORD kCloseTimeoutMs = 5000;
 constexpr int kDeleteTries = 20;
 constexpr DWORD kDeleteRetryMs = 100;
 
-// Exit code of a run that removed nothing because the recorded folders are not ours.
-constexpr int kRefusedExitCode = 2;
+// Exit codes.
+constexpr int kExitRemoved = 0;       // everything went (the copy deletes this program's file and the entry)
+constexpr int kExitFilesLeft = 1;     // files could not be deleted: the rest, the entry included, stays
+constexpr int kExitRefused = 2;       // the recorded folders are not ours: nothing was removed
+constexpr int kExitSetupRunning = 3;  // a setup or another uninstaller is at work: nothing was removed
+constexpr int kExitDeclined = 4;      // the user answered No
 
 bool g_silent = false;
 
@@ -122,6 +137,13 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// True when a file of the package other than the uninstaller is in `program_folder`.
+bool HoldsPackageFiles(const std::string& program_folder) {
+    for (const char* name : kPackageFiles)
+        if (lstrcmpiA(name, product::kUninstaller) != 0 && IsFile(payload::JoinPath(program_folder, name))) return true;
+    return IsFile(payload::JoinPath(program_folder, kSecondCodecProbe));
+}
+
 // Why nothing may be removed from `program_folder`, or "" when the removal may go ahead.
 std::string RefusalOf(const std::string& program_folder) {
     std::string recorded;
@@ -134,7 +156,7 @@ std::string RefusalOf(const std::string& program_folder) {
         !IsOriginalOfThisProgram(payload::JoinPath(program_folder, product::kUninstaller)))
         return "The recorded program folder does not hold this uninstaller:\n\n" + recorded +
                "\n\nNothing was removed.";
-    if (!IsFile(payload::JoinPath(program_folder, product::kMainExecutable)))
+    if (!IsFile(payload::JoinPath(program_folder, product::kMainExecutable)) && HoldsPackageFiles(program_folder))
         return "The recorded program folder does not hold the program:\n\n" + recorded +
                "\n\nNothing was removed.";
     return std::string();
@@ -169,19 +191,37 @@ std::vector<std::string> PackageFolders() {
     return folders;
 }
 
-// Removes the package's files and the folders they leave empty; returns the files left behind.
+// Removes the folders of the package that are left empty, and the program folder when nothing else is in it.
+void RemoveEmptyProgramFolders(const std::string& program_folder) {
+    for (const std::string& folder : PackageFolders())
+        RemoveEmptyFolder(payload::JoinPath(program_folder, folder).c_str());
+    RemoveEmptyFolder(program_folder.c_str());
+}
+
+// Removes the package's files but this program's own, and returns those left behind. kvr.exe, the sign that
+// the folder is an installation, goes only once every other one has gone.
 std::vector<std::string> RemoveProgramFiles(const std::string& program_folder) {
     std::vector<std::string> left;
     std::vector<std::string> names(std::begin(kPackageFiles), std::end(kPackageFiles));
     names.push_back(kSecondCodecProbe);
     for (const std::string& name : names) {
+        if (lstrcmpiA(name.c_str(), product::kUninstaller) == 0 || lstrcmpiA(name.c_str(), product::kMainExecutable) == 0)
+            continue;
         const std::string path = payload::JoinPath(program_folder, name);
         if (!DeleteWithRetry(path)) left.push_back(path);
     }
-    for (const std::string& folder : PackageFolders())
-        RemoveEmptyFolder(payload::JoinPath(program_folder, folder).c_str());
-    RemoveEmptyFolder(program_folder.c_str());  // only when nothing else is in it
+    const std::string program = payload::JoinPath(program_folder, product::kMainExecutable);
+    if (left.empty() && !DeleteWithRetry(program)) left.push_back(program);
+    RemoveEmptyProgramFolders(program_folder);
     return left;
+}
+
+// The Start Menu folder the setup recorded, when it is one where our links may be removed; "" otherwise.
+std::string RecordedStartMenuFolder() {
+    std::string folder;
+    win::RegKey settings = payload::OpenUserKey(product::kSettingsKey, KEY_QUERY_VALUE);
+    if (settings) payload::ReadString(settings.Get(), "instOSMP", folder);
+    return IsOwnStartMenuFolder(folder.c_str()) ? folder : std::string();
 }
 
 void RemoveShortcuts(const std::string& start_menu_folder) {
@@ -208,31 +248,20 @@ void RemoveSettings() {
     payload::DeleteUserKeyIfEmpty(kVendorKey);
 }
 
-// The whole removal. The uninstall entry goes last, so that a removal that was
-// cut short can be started again from Add/Remove Programs.
-void Uninstall(const std::string& program_folder) {
-    CloseRunningCopies(kCloseTimeoutMs);
-
-    std::string start_menu_folder;
-    {
-        win::RegKey settings = payload::OpenUserKey(product::kSettingsKey, KEY_QUERY_VALUE);
-        if (settings) payload::ReadString(settings.Get(), "instOSMP", start_menu_folder);
-    }
-    if (!IsOwnStartMenuFolder(start_menu_folder.c_str())) start_menu_folder.clear();
-
-    const std::vector<std::string> left = RemoveProgramFiles(program_folder);
-    RemoveShortcuts(start_menu_folder);
+// What remains once the program files are gone: the shortcuts, the settings and, last, the uninstall entry,
+// so that a removal cut short can be started again from Add/Remove Programs.
+void RemoveRegistration() {
+    RemoveShortcuts(RecordedStartMenuFolder());
     RemoveSettings();
     RegDeleteKeyA(HKEY_CURRENT_USER, product::kUninstallKey);
+}
 
-    if (left.empty()) {
-        Tell("Korvane has been removed from your computer.\n\nYour recordings are still in the data folder.",
-             MB_ICONINFORMATION);
-        return;
-    }
-    std::string text = "Korvane has been removed, but these files could not be deleted:\n";
+// Tells which files are left; the rest of the installation stays for the next run.
+int ReportFilesLeft(const std::vector<std::string>& left) {
+    std::string text = "Korvane could not be removed completely: these files could not be deleted:\n";
     for (const std::string& path : left) text += "\n" + path;
-    Tell(text + "\n\nPlease delete them yourself.", MB_ICONWARNING);
+    Tell(text + "\n\nClose the programs that use them and run the uninstaller again.", MB_ICONWARNING);
+    return kExitFilesLeft;
 }
 
 // The folder of the temporary copy: new, below the temporary folder, and recognised by its name when the copy
@@ -282,13 +311,14 @@ std::string OwnFileBytes() {
     return bytes;
 }
 
-// Starts the copy `copy_path` on `program_folder`, handing it this process to wait for.
+// Starts the copy `copy_path` on `program_folder`, handing it this process to wait for and the lock (every
+// inheritable handle goes with it).
 bool StartTemporaryCopy(const std::string& copy_path, const std::string& program_folder, const char* current_folder) {
     HANDLE self = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0))
         return false;
     const win::KernelHandle inherited(self);
-    std::string command = "\"" + copy_path + "\" /remove \"" + program_folder + "\" /waitfor " +
+    std::string command = "\"" + copy_path + "\" /finish \"" + program_folder + "\" /waitfor " +
                           std::to_string(reinterpret_cast<UINT_PTR>(self)) + (g_silent ? " /S" : "");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -303,7 +333,7 @@ bool StartTemporaryCopy(const std::string& copy_path, const std::string& program
 
 // Copies this program into a new folder of its own below the temporary folder and starts the copy on
 // `program_folder`; nobody can change or replace the copy between its writing and its start. False when that
-// cannot be done; the caller then removes what it can itself.
+// cannot be done.
 bool HandOverToTemporaryCopy(const std::string& program_folder) {
     char temp[MAX_PATH + 1] = "";
     if (!GetTempPathA(sizeof temp, temp)) return false;
@@ -348,43 +378,65 @@ std::string ArgumentAfter(const std::vector<std::string>& args, const char* name
     return std::string();
 }
 
+// The temporary copy's part, once the program that started it has ended: its file, the folders, then the
+// shortcuts, the settings and the uninstall entry.
+int FinishRemoval(const std::string& program_folder, const std::string& waitfor) {
+    if (!waitfor.empty()) {
+        // A handle is pointer-sized: read it back as wide as it was written.
+        const auto value = static_cast<UINT_PTR>(std::strtoull(waitfor.c_str(), nullptr, 10));
+        const win::KernelHandle original(reinterpret_cast<HANDLE>(value));
+        WaitForSingleObject(original.Get(), 10000);
+    }
+    // Asked again: the folder comes from a command line. A refused run keeps its own file, which need not be a
+    // temporary copy.
+    if (Refused(program_folder)) return kExitRefused;
+    const std::string original = payload::JoinPath(program_folder, product::kUninstaller);
+    const bool gone = DeleteWithRetry(original);
+    RemoveEmptyProgramFolders(program_folder);
+    if (gone) RemoveRegistration();
+    DeleteOwnFileLater();
+    return gone ? kExitRemoved : ReportFilesLeft({original});
+}
+
+// The uninstaller run from the program folder.
+int Uninstall(HINSTANCE instance) {
+    const std::string program_folder = payload::FolderOf(payload::ModulePath());
+    {
+        const win::Window close_request = CloseRequestWindow(instance);
+        if (Refused(program_folder)) return kExitRefused;
+        if (!g_silent && MessageBoxA(nullptr,
+                                     "Do you want to remove Korvane and all of its components from this computer?\n\n"
+                                     "Your recordings in the data folder will be kept.",
+                                     kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return kExitDeclined;
+    }
+    // Held by this program, then by the temporary copy, until the removal is over.
+    UninstallerLock lock;
+    if (!TakeUninstallerLock(lock)) {
+        Tell("Korvane Setup or another uninstallation of Korvane is running.\n\nLet it finish, then run the "
+             "uninstaller again.\n\nNothing was removed.",
+             MB_ICONERROR);
+        return kExitSetupRunning;
+    }
+    // Asked again under the lock: a setup may have changed the record meanwhile.
+    if (Refused(program_folder)) return kExitRefused;
+    CloseRunningCopies(kCloseTimeoutMs);
+    const std::vector<std::string> left = RemoveProgramFiles(program_folder);
+    if (!left.empty()) return ReportFilesLeft(left);
+    if (!HandOverToTemporaryCopy(program_folder))
+        return ReportFilesLeft({payload::JoinPath(program_folder, product::kUninstaller)});
+    Tell("Korvane has been removed from your computer.\n\nYour recordings are still in the data folder.",
+         MB_ICONINFORMATION);
+    return kExitRemoved;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RestrictDllSearchToSystem();
     const std::vector<std::string> args = payload::CommandLineArguments();
     g_silent = payload::HasFlag(args, "/S");
-
-    const std::string removal_folder = ArgumentAfter(args, "/remove");
-    if (!removal_folder.empty()) {
-        const std::string parent = ArgumentAfter(args, "/waitfor");
-        if (!parent.empty()) {
-            // A handle is pointer-sized: read it back as wide as it was written.
-            const auto value = static_cast<UINT_PTR>(std::strtoull(parent.c_str(), nullptr, 10));
-            const win::KernelHandle original(reinterpret_cast<HANDLE>(value));
-            WaitForSingleObject(original.Get(), 10000);
-        }
-        // Asked again: the folder comes from a command line. A refused run keeps its own file, which need
-        // not be a temporary copy.
-        if (Refused(removal_folder)) return kRefusedExitCode;
-        Uninstall(removal_folder);
-        DeleteOwnFileLater();
-        return 0;
-    }
-
-    const std::string program_folder = payload::FolderOf(payload::ModulePath());
-    {
-        const win::Window close_request = CloseRequestWindow(instance);
-        if (Refused(program_folder)) return kRefusedExitCode;
-        if (!g_silent && MessageBoxA(nullptr,
-                                     "Do you want to remove Korvane and all of its components from this computer?\n\n"
-                                     "Your recordings in the data folder will be kept.",
-                                     kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            return 0;
-    }
-    if (!HandOverToTemporaryCopy(program_folder)) {
-        // This copy's own file stays behind; the rest goes.
-        Uninstall(program_folder);
-    }
-    return 0;
+    const std::string finish_folder = ArgumentAfter(args, "/finish");
+    if (!finish_folder.empty()) return FinishRemoval(finish_folder, ArgumentAfter(args, "/waitfor"));
+    return Uninstall(instance);
 }

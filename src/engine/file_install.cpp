@@ -4,6 +4,7 @@
 
 #include "engine/install_driver.h"
 #include "engine/install_journal.h"
+#include "engine/package_resource.h"
 #include "engine/portable/install_state.h"
 #include "engine/portable/journal_text.h"
 #include "foundation/folders.h"
@@ -55,11 +56,13 @@ SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& targ
     return "";
 }
 
-// Writes the bytes; an empty result means success, otherwise the message for the user.
-SetupString WriteTarget(const SetupString& target, const uint8_t* bytes, uint32_t size) {
+// Writes the bytes; an empty result means success, otherwise the message for the user. `opened` tells whether
+// the target was opened (and so emptied): if not, whatever was there is still there.
+SetupString WriteTarget(const SetupString& target, const uint8_t* bytes, uint32_t size, bool& opened) {
     SetupString error("");
     win::FileHandle file(CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    opened = file.Valid();
     if (!file) {
         error.Format("ERROR: (%d) Cannot install the following file:\n\n%s", static_cast<int>(GetLastError()),
                      target.c_str());
@@ -89,7 +92,10 @@ bool RestoreRecord(FileBackupRecord& record, int& result) {
     }
     if (record.state == kBackupCreated) {
         SetFileAttributesA(record.targetPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileA(record.targetPath.c_str())) return false;
+        // A file that is not there (its creation failed, or a run died before it) is as good as deleted.
+        if (!DeleteFileA(record.targetPath.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+            GetLastError() != ERROR_PATH_NOT_FOUND)
+            return false;
         RemoveEmptyFolder(ParentFolderOf(record.targetPath.c_str()).c_str());
         return true;
     }
@@ -107,7 +113,7 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     const uint32_t entryIndex = EntryIndexOfFile(fileIndex);
     if (g_install.archiveIndex == nullptr || fileIndex < 0 || fileIndex >= g_install.backupCount ||
         entryIndex >= g_install.archiveIndex->count) {
-        error = "FATAL ERROR: Installation package is broken...\n(Please report it to our technical support.)";
+        error = kBrokenPackageText;
         return 0;
     }
     const PackageEntry& entry = g_install.archiveIndex->Entries()[entryIndex];
@@ -129,7 +135,15 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     // A read-only previous file would refuse the write; a new one has no attributes to clear.
     if (record.state != kBackupCreated) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    const SetupString failure = WriteTarget(target, g_install.archiveCopy + entry.dataOffset, entry.size);
+    bool opened = false;
+    const SetupString failure = WriteTarget(target, g_install.archiveCopy + entry.dataOffset, entry.size, opened);
+    if (!opened) {
+        // Nothing was written: the previous file (its attributes given back) needs no restoring, which could
+        // fail for the same reason the write did. Its copy still goes with the other backups.
+        if (record.state == kBackupSaved) SetFileAttributesA(target.c_str(), record.previousAttributes);
+        record.state = kBackupUnsaved;
+        record.targetPath = "";
+    }
     if (IsHiddenCopyPath(target.c_str())) {
         const DWORD attributes = GetFileAttributesA(target.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES)

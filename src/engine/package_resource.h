@@ -5,6 +5,10 @@
 
 #include "engine/portable/package_archive.h"
 
+/// What the user is told when the application package cannot be used.
+constexpr char kBrokenPackageText[] =
+    "FATAL ERROR: Installation package is broken...\n(Please report it to our technical support.)";
+
 enum class PackageOpening {
     Opened,
     Missing,  ///< the resource is not there

@@ -91,7 +91,7 @@ int Prepare(const InstallStepContext& step) {
     step.ShowActivity("Preparing for installation && unpacking files into memory...", "");
     if (!OpenApplicationArchive()) {
         step.glitchReport = 1;
-        error = "FATAL ERROR: Installation package is broken...\n(Please report it to our technical support.)";
+        error = kBrokenPackageText;
         return 0;
     }
     g_install.entryCount = static_cast<int32_t>(g_install.archiveIndex->count);

@@ -1,8 +1,5 @@
 #include <windows.h>
 
-#include <new>
-
-#include "foundation/message_box.h"
 #include "foundation/system_library.h"
 #include "startup/startup.h"
 
@@ -20,12 +17,5 @@ constexpr DllSearch kDllSearch = DllSearch::Best;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
     RestrictDllSearchToSystem(kDllSearch);
-    try {
-        return RunSetup(instance, commandTail);
-    } catch (int) {
-        // The text type ran out of memory (or was handed a bad position) outside the unpacking step.
-    } catch (const std::bad_alloc&) {
-    }
-    SetupMessageBox("ERROR: Not enough memory to continue the installation.", kBoxError, nullptr);
-    return 0;
+    return RunSetup(instance, commandTail);
 }

@@ -1,6 +1,7 @@
 #include "startup/startup.h"
 
 #include <cstdlib>
+#include <new>
 #include <commctrl.h>
 
 #include "engine/engine_pages.h"
@@ -14,6 +15,7 @@
 #include "foundation/system_library.h"
 #include "foundation/system_version.h"
 #include "foundation/win_handles.h"
+#include "integration/installation_lock.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
 #include "startup/command_line.h"
@@ -120,18 +122,16 @@ int ProbeCapabilities(int* disagreement) {
     return verdict;
 }
 
-int RunSetup(HINSTANCE instance, const char* commandTail) {
-    g_setup.instance = instance;
-    g_setup.wizardWindow = nullptr;
+namespace {
 
-    const CommandLineRequest request = InterpretCommandLine(commandTail);
+// The setup once its command line is known.
+int RunRequest(const CommandLineRequest& request, const char* commandTail) {
     const bool unattended = request.mode != SetupMode::Wizard;
     if (!request.logFile.Empty() && !OpenRunLog(request.logFile.c_str()) && unattended)
         return kExitFolderRefused;
     if (unattended) AnswerMessagesUnattended();
     // A wizard run ends with 0 whatever happened; an unattended one says how it ended.
     const auto finish = [unattended](int code) { return unattended ? code : 0; };
-
     OSVERSIONINFOA version;
     if (QuerySystemVersion(version) && IsRefusedSystem(version.dwPlatformId, version.dwMajorVersion)) {
         Refuse("ERROR: This version of operating system is not supported...\n\n(The program can be installed on "
@@ -145,9 +145,9 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
     g_facts.NtFamilySystem = (ProbeCapabilities(&disagreement) == 1 && disagreement == 0) ? 1 : 0;
     g_facts.MachineWriteAccess = ProbeMachineWriteAccess();
 
-    // Held until the process ends; a failure to create it is not a refusal.
-    win::KernelHandle mutex(CreateMutexA(nullptr, FALSE, product::kSetupMutex));
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Held until the process ends; an uninstaller finishing its work is waited for.
+    SetupLock mutex = TakeSetupLock(kUninstallerWaitMs, [] { LogRunLine("waiting for the uninstaller to finish"); });
+    if (mutex.refused) {
         Refuse("Another instance of this Setup is already running.");
         return finish(kExitAnotherSetup);
     }
@@ -167,7 +167,7 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
             return kExitNewerInstalled;
         }
         OfferInstalledVersion();
-        mutex.Detach();  // released by the process ending
+        mutex.lock.Detach();  // released by the process ending
         return 0;
     }
     g_facts.PreviousInstallFound = status == 1 ? 1 : 0;
@@ -177,4 +177,23 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
     if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
     ShowWizard(kPages, sizeof kPages / sizeof kPages[0]);
     return 0;
+}
+
+}  // namespace
+
+int RunSetup(HINSTANCE instance, const char* commandTail) {
+    g_setup.instance = instance;
+    g_setup.wizardWindow = nullptr;
+    SetupMode mode = SetupMode::Wizard;
+    try {
+        const CommandLineRequest request = InterpretCommandLine(commandTail);
+        mode = request.mode;
+        return RunRequest(request, commandTail);
+    } catch (int) {
+        // The text type ran out of memory (or was handed a bad position) outside the unpacking step.
+    } catch (const std::bad_alloc&) {
+    }
+    SetupMessageBox("ERROR: Not enough memory to continue the installation.", kBoxError, nullptr);
+    // A deployment tool must not take this for an installation.
+    return mode == SetupMode::Wizard ? 0 : kExitOutOfMemory;
 }

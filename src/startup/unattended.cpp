@@ -4,7 +4,9 @@
 
 
 #include "engine/install_driver.h"
+#include "engine/package_resource.h"
 #include "engine/portable/install_state.h"
+#include "engine/portable/journal_text.h"
 #include "engine/previous_version.h"
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
@@ -107,16 +109,8 @@ private:
     bool cancelRequested_ = false;
 };
 
-// The folder of a folder page: the one given, or what the page offers. False when it is refused (the reason
-// is in the log).
-bool ChooseFolder(const FolderPage& page, const SetupString& given) {
-    bool locked = false;
-    const SetupString offered = OfferedFolder(page, locked);
-    if (locked && !given.Empty() && !IsSameFullPath(given.c_str(), offered.c_str())) {
-        Log("ERROR: an earlier installation keeps its folder %s", offered.c_str());
-        return false;
-    }
-    const SetupString folder = given.Empty() ? offered : given;
+// Checks and stores `folder` as the page's Next would; false (logged) when it is refused.
+bool TakeFolder(const FolderPage& page, const SetupString& folder) {
     if (AcceptFolder(page, folder.c_str()) != 1) {
         Log("ERROR: folder refused: %s", folder.c_str());
         return false;
@@ -125,14 +119,47 @@ bool ChooseFolder(const FolderPage& page, const SetupString& given) {
     return true;
 }
 
+// The folder of a folder page: the one given, or what the page offers. When what it offers is an earlier
+// installation's folder that no longer passes (a disk that is not plugged in, a network drive), the suggested
+// folder instead, as the page then offers it. False when it is refused (the reason is in the log).
+bool ChooseFolder(const FolderPage& page, const SetupString& given) {
+    bool locked = false;
+    const SetupString offered = OfferedFolder(page, locked);
+    if (locked && !given.Empty() && !IsSameFullPath(given.c_str(), offered.c_str())) {
+        Log("ERROR: an earlier installation keeps its folder %s", offered.c_str());
+        return false;
+    }
+    if (!given.Empty()) return TakeFolder(page, given);
+    if (TakeFolder(page, offered)) return true;
+    const SetupString suggested = page.suggestion();
+    if (IsSameFullPath(suggested.c_str(), offered.c_str())) return false;
+    Log("taking the suggested folder instead: %s", suggested.c_str());
+    return TakeFolder(page, suggested);
+}
+
 // What the log says when the steps of a kind begin, in the order of InstallStepKind.
 const char* const kStepNames[] = {"preparing", "installing the files", "installing the data folder and shortcuts",
                                   "writing the settings", "registering the uninstallation", ""};
 
-// Puts back what the steps did, as the wizard does, and logs the files that could not be put back.
-void AbandonAndLog(HWND page) {
+// Puts back what the steps did, as the wizard does, and logs every file that could not be put back as it
+// was; true when all were.
+bool AbandonAndLog(HWND page) {
     const SetupString unrestored = AbandonInstallation(page);
     if (!unrestored.Empty()) LogRunLine(unrestored.c_str());
+    const SetupString leftovers = ListRollbackLeftovers(g_install.backups, g_install.backupCount);
+    if (leftovers.Empty()) return true;
+    LogRunLine(leftovers.c_str());
+    return false;
+}
+
+// The code of a run that failed or was cancelled, once it has been rolled back.
+int RolledBackCode(HWND page, int cleanCode) {
+    if (AbandonAndLog(page)) {
+        LogRunLine("rolled back");
+        return cleanCode;
+    }
+    LogRunLine("ERROR: rolled back, but not every file could be put back as it was");
+    return kExitNotRestored;
 }
 
 // The steps one after the other, with no timer in between; a failure rolls back exactly as in the wizard.
@@ -144,7 +171,8 @@ int RunInstallSteps(bool withProgress) {
     InstallCancellable = 1;
     CloseRunningCopies(kCloseCopiesTimeoutMs);
     ResetInstallState();
-    bool warned = false;
+    bool settingsFailed = false;
+    bool registrationFailed = false;
     InstallStepKind shown = InstallStepKind::Invalid;
     for (;;) {
         const InstallStepKind kind = ChooseInstallStep(g_install.stepIndex, g_install.entryCount).kind;
@@ -155,29 +183,39 @@ int RunInstallSteps(bool withProgress) {
         int32_t glitchReport = 0;
         if (!RunDueInstallStep(page, error, glitchReport)) {
             LogRunLine(error.c_str());
-            AbandonAndLog(page);
-            LogRunLine("rolled back");
-            return kExitRolledBack;
+            return RolledBackCode(page, kExitRolledBack);
         }
         if (!error.Empty()) {
+            // The steps that go on after a failure of theirs: the settings and the uninstall entry.
             LogRunLine(error.c_str());
-            warned = true;
+            (kind == InstallStepKind::Settings ? settingsFailed : registrationFailed) = true;
         }
         if (last) break;
         progress.Pump();
         if (progress.CancelRequested() && InstallCancellable) {
             LogRunLine("cancelled");
-            AbandonAndLog(page);
-            return kExitCancelled;
+            return RolledBackCode(page, kExitCancelled);
         }
     }
     ResetInstallState();
-    LogRunLine(warned ? "installed, but not registered for uninstallation" : "installed");
-    return warned ? kExitNotRegistered : kExitInstalled;
+    if (settingsFailed) {
+        LogRunLine("installed, but the settings could not be written");
+        return kExitSettingsNotWritten;
+    }
+    LogRunLine(registrationFailed ? "installed, but not registered for uninstallation" : "installed");
+    return registrationFailed ? kExitNotRegistered : kExitInstalled;
 }
 
 int RunUnattended(const CommandLineRequest& request) {
     LogRunLine(request.mode == SetupMode::Silent ? "installing without a window" : "installing with progress only");
+    // A package damaged on its way here is refused before anything is touched, 1.2.2 included.
+    {
+        PackageArchive package;
+        if (OpenPackageResource(IDR_PACKAGE, package) != PackageOpening::Opened) {
+            SetupMessageBox(kBrokenPackageText, kBoxError);
+            return kExitDamagedPackage;
+        }
+    }
     // The Welcome page's Next: running copies close, and version 1.2.2 goes first, without asking.
     CloseRunningCopies(kCloseCopiesTimeoutMs);
     if (DetectPreviousVersion(nullptr)) {
@@ -186,7 +224,8 @@ int RunUnattended(const CommandLineRequest& request) {
             SetupString line;
             line.Format("ERROR: (%d) Unable to remove the previous version of the %s", code, product::kName);
             LogRunLine(line.c_str());
-            return kExitOldVersionKept;
+            const bool damaged = code == kRemovalNoResource || code == kRemovalBrokenArchive;
+            return damaged ? kExitDamagedPackage : kExitOldVersionKept;
         }
         LogRunLine("previous version removed");
     }

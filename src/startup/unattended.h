@@ -16,6 +16,10 @@ enum SetupExitCode : int {
     kExitUnsupportedSystem = 7,  ///< Windows older than 2000
     kExitOldVersionKept = 8,     ///< version 1.2.2 could not be removed
     kExitNotRegistered = 9,      ///< installed, but the uninstall entry could not be written
+    kExitNotRestored = 10,       ///< failed or cancelled, and the rollback could not put every file back
+    kExitSettingsNotWritten = 11,  ///< files installed, but the settings could not be written
+    kExitDamagedPackage = 12,    ///< the setup's own package is damaged: nothing was touched
+    kExitOutOfMemory = 13,       ///< memory ran out
 };
 
 /// Runs the installation without the wizard, after the startup checks; returns the exit code.

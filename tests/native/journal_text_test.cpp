@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -127,6 +128,29 @@ TEST(JournalText, UnrestoredFilesAreNamedWithTheFolderOfTheirCopies) {
     }
     const std::string many = DescribeUnrestoredFiles(records, 14, kTemp).c_str();
     EXPECT_NE(many.find("(and 4 more)\n"), std::string::npos) << many;
+}
+
+// What a rollback leaves: the records whose target path it could not empty. A previous file that could
+// not be copied back and a new file that could not be deleted are named, every one of them.
+TEST(JournalText, RollbackLeftoversNameEveryFileNotPutBack) {
+    FileBackupRecord records[15];
+    EXPECT_STREQ(ListRollbackLeftovers(records, 15).c_str(), "");
+    records[0].state = kBackupSaved;
+    records[0].targetPath = "C:\\Programs\\Korvane\\kvrcore.dll";
+    records[0].restoreFailed = true;
+    records[1].state = kBackupCreated;
+    records[1].targetPath = "C:\\Programs\\Korvane\\Manual\\index.htm";
+    records[2].state = kBackupSaved;  // its copy back went: the rollback emptied the path
+    records[2].backupPath = "C:\\Temp\\instrb1A2B.3C\\A.081";
+    EXPECT_STREQ(ListRollbackLeftovers(records, 15).c_str(),
+                 "not restored: C:\\Programs\\Korvane\\kvrcore.dll\nnot removed: "
+                 "C:\\Programs\\Korvane\\Manual\\index.htm");
+    for (FileBackupRecord& record : records) {
+        record.state = kBackupCreated;
+        record.targetPath = "C:\\Programs\\Korvane\\f";
+    }
+    const std::string all = ListRollbackLeftovers(records, 15).c_str();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 14) << all;
 }
 
 }  // namespace

@@ -187,3 +187,17 @@ SetupString DescribeUnrestoredFiles(const FileBackupRecord* records, int32_t cou
                    list.c_str(), WithoutTrailingSeparator(tempFolder).c_str());
     return message;
 }
+
+SetupString ListRollbackLeftovers(const FileBackupRecord* records, int32_t count) {
+    SetupString lines("");
+    for (int32_t i = 0; i < count; ++i) {
+        const FileBackupRecord& record = records[i];
+        // A rollback empties the target path of every record it dealt with.
+        if (record.targetPath.Empty()) continue;
+        const char* what = record.state == kBackupSaved && record.restoreFailed ? "not restored"
+                           : record.state == kBackupCreated                    ? "not removed"
+                                                                               : nullptr;
+        if (what != nullptr) lines.AppendFormat("%s%s: %s", lines.Empty() ? "" : "\n", what, record.targetPath.c_str());
+    }
+    return lines;
+}

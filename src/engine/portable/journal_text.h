@@ -45,3 +45,7 @@ bool ReadJournal(const char* text, JournalReading& reading);
 /// The message about previous files that could not be put back: which ones, and where their copies are kept.
 /// Empty when every restore succeeded.
 SetupString DescribeUnrestoredFiles(const FileBackupRecord* records, int32_t count, const char* tempFolder);
+/// After a rollback, one line per file it could not put back as it was ("\n" between the lines): "not
+/// restored: PATH" for a previous file that could not be copied back, "not removed: PATH" for a new file that
+/// could not be deleted. Every file is named (this is for a log, not a box); empty when the rollback was complete.
+SetupString ListRollbackLeftovers(const FileBackupRecord* records, int32_t count);

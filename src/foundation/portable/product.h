@@ -19,6 +19,8 @@ constexpr const char kManualPage[] = "Manual\\index.htm";
 constexpr const char kQuickSetupPage[] = "Quick Setup\\index.htm";
 
 constexpr const char kSetupMutex[] = "KVR_Mtx_19222";
+/// Exists while an uninstaller is removing the installation (it holds kSetupMutex too).
+constexpr const char kUninstallerMutex[] = "KVR_Uninst_19222";
 /// Registered window message that asks every running copy of the application to close.
 constexpr const char kCloseMessage[] = "KVR_CloseImmediately";
 /// Class name of the application's top-level window.
