@@ -17,3 +17,6 @@ enum class PackageOpening {
 
 /// Opens package resource `resourceId` into `archive`; `archive` is unchanged unless it opened.
 PackageOpening OpenPackageResource(int resourceId, PackageArchive& archive);
+/// Checks package resource `resourceId` against its digest without decoding it (nothing is allocated):
+/// Opened when its bytes are those the build recorded.
+PackageOpening CheckPackageResource(int resourceId);

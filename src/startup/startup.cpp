@@ -193,7 +193,11 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
         // The text type ran out of memory (or was handed a bad position) outside the unpacking step.
     } catch (const std::bad_alloc&) {
     }
-    SetupMessageBox("ERROR: Not enough memory to continue the installation.", kBoxError, nullptr);
+    // Telling takes a little memory too; without it the exit code still says what happened.
+    try {
+        SetupMessageBox("ERROR: Not enough memory to continue the installation.", kBoxError, nullptr);
+    } catch (...) {
+    }
     // A deployment tool must not take this for an installation.
     return mode == SetupMode::Wizard ? 0 : kExitOutOfMemory;
 }

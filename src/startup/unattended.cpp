@@ -209,12 +209,9 @@ int RunInstallSteps(bool withProgress) {
 int RunUnattended(const CommandLineRequest& request) {
     LogRunLine(request.mode == SetupMode::Silent ? "installing without a window" : "installing with progress only");
     // A package damaged on its way here is refused before anything is touched, 1.2.2 included.
-    {
-        PackageArchive package;
-        if (OpenPackageResource(IDR_PACKAGE, package) != PackageOpening::Opened) {
-            SetupMessageBox(kBrokenPackageText, kBoxError);
-            return kExitDamagedPackage;
-        }
+    if (CheckPackageResource(IDR_PACKAGE) != PackageOpening::Opened) {
+        SetupMessageBox(kBrokenPackageText, kBoxError);
+        return kExitDamagedPackage;
     }
     // The Welcome page's Next: running copies close, and version 1.2.2 goes first, without asking.
     CloseRunningCopies(kCloseCopiesTimeoutMs);

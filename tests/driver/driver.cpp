@@ -126,7 +126,7 @@ BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM parameter) {
 
 }  // namespace
 
-Process Process::Start(const std::string& exe, const std::string& arguments) {
+Process Process::Start(const std::string& exe, const std::string& arguments, bool waitForIdle) {
     const std::string program = WinePath(exe);
     std::string commandLine = "\"" + program + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
@@ -140,7 +140,7 @@ Process Process::Start(const std::string& exe, const std::string& arguments) {
         const win::KernelHandle thread(info.hThread);
         process.handle_.Reset(info.hProcess);
         process.id_ = info.dwProcessId;
-        WaitForInputIdle(info.hProcess, 5000);
+        if (waitForIdle) WaitForInputIdle(info.hProcess, 5000);
     }
     return process;
 }

@@ -27,8 +27,9 @@ struct MessageBoxInfo {
 /// One run of a program under test.
 class Process {
 public:
-    /// Starts `exe` with `arguments` (a Windows path; unix paths are turned into Z: paths).
-    static Process Start(const std::string& exe, const std::string& arguments);
+    /// Starts `exe` with `arguments` (a Windows path; unix paths are turned into Z: paths) and waits until it
+    /// waits for input (at most 5 s: a program without windows never does) unless `waitForIdle` is false.
+    static Process Start(const std::string& exe, const std::string& arguments, bool waitForIdle = true);
     Process() = default;
     Process(Process&& other) noexcept;
     /// Ends the program this one still runs before taking over the other.

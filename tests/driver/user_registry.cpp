@@ -58,6 +58,28 @@ bool KeyExists(const char* key) {
 
 bool ValueExists(const char* key, const char* name) { return ReadValue(key, name).found; }
 
+std::string DumpKey(const char* key) {
+    win::RegKey opened;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, opened.Receive()) != ERROR_SUCCESS) return "";
+    std::string dump = std::string(key) + "\n";
+    char name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        std::vector<BYTE> data(65536);
+        DWORD size = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        if (RegEnumValueA(opened.Get(), i, name, &length, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+        dump += "  " + std::string(name) + " (" + std::to_string(type) + ") " +
+                std::string(reinterpret_cast<const char*>(data.data()), size) + "\n";
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(opened.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        dump += DumpKey((std::string(key) + "\\" + name).c_str());
+    }
+    return dump;
+}
+
 namespace {
 
 bool SetValue(const char* key, const char* name, DWORD type, const void* data, DWORD size) {

@@ -31,6 +31,9 @@ struct RegistryValue {
 /// A value of `key` below HKEY_CURRENT_USER (`name` null: its default value).
 RegistryValue ReadValue(const char* key, const char* name);
 bool KeyExists(const char* key);
+/// Everything below `key` (HKEY_CURRENT_USER), its sub-keys and values with their types and data, one line
+/// each in a fixed order; empty when the key does not exist. Two of them tell whether anything changed.
+std::string DumpKey(const char* key);
 bool ValueExists(const char* key, const char* name);
 /// Write a REG_SZ or REG_DWORD value, making the key path; false when that fails.
 bool SetText(const char* key, const char* name, const std::string& value);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -497,6 +498,58 @@ TEST_F(InstallEngine, BackupThatCannotBeCopiedBackIsKeptNamedAndNeverReused) {
     EXPECT_STREQ(ParentFolderOf(TempFolder().c_str()).c_str(), ParentFolderOf(generated.c_str()).c_str());
     AbandonInstallation(nullptr);
     RemoveDirectoryA(generated.c_str());
+}
+
+// Another program opens a replaced file after its step, not letting others write, and a new file without
+// letting others delete it: the rollback can put neither back, and names both; the wizard's message names the
+// previous file and the folder of its copy.
+TEST_F(InstallEngine, RollbackThatCannotPutFilesBackNamesEachOfThem) {
+    ASSERT_EQ(InstallFresh(), "");
+    const std::string replaced = program_ + "\\" + FileName(3);
+    const std::string added = program_ + "\\" + FileName(30);
+    DeleteFileA(added.c_str());  // not there before the reinstallation: it is a new file
+    PlaceObstacle(program_, FileName(50));
+    ResetInstallState();
+    g_choices.TempFolder = "";
+    ASSERT_EQ(RunInstallation(32), "<paused>");
+    win::FileHandle reader(
+        CreateFileA(replaced.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    win::FileHandle keeper(CreateFileA(added.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.Valid() && keeper.Valid());
+    EXPECT_NE(RunInstallation(), "");
+    EXPECT_EQ(lastStep_, 51);
+    const std::string leftovers = ListRollbackLeftovers(g_install.backups, g_install.backupCount).c_str();
+    EXPECT_NE(leftovers.find("not restored: " + replaced), std::string::npos) << leftovers;
+    EXPECT_NE(leftovers.find("not removed: " + added), std::string::npos) << leftovers;
+    EXPECT_EQ(std::count(leftovers.begin(), leftovers.end(), '\n'), 1) << leftovers;
+    EXPECT_EQ(lastUnrestored_.rfind("ERROR: Cannot restore the following files:\n\n" + replaced + "\n", 0), 0u)
+        << lastUnrestored_;
+    reader.Reset();
+    keeper.Reset();
+    RemoveDirectoryA((program_ + "\\" + FileName(50)).c_str());
+}
+
+// A file whose write is refused from the start was never changed: a rollback that cannot copy over it (it is
+// still held) has nothing to report and nothing to keep.
+TEST_F(InstallEngine, AFileNeverOpenedForWritingIsNotReportedAsNotRestored) {
+    ASSERT_EQ(InstallFresh(), "");
+    const std::string held = program_ + "\\" + FileName(3);
+    driver::WriteFileText(held, "the user's version");
+    const Snapshot before = SnapshotOf(program_);
+    win::FileHandle reader(
+        CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.Valid());
+    ResetInstallState();
+    g_choices.TempFolder = "";
+    const std::string error = RunInstallation();
+    EXPECT_EQ(lastStep_, 4);
+    EXPECT_NE(error.find(") Cannot install the following file:\n\n" + held), std::string::npos) << error;
+    EXPECT_STREQ(ListRollbackLeftovers(g_install.backups, g_install.backupCount).c_str(), "");
+    EXPECT_EQ(lastUnrestored_, "");
+    reader.Reset();
+    EXPECT_EQ(Differences(before, SnapshotOf(program_)), "");
+    EXPECT_FALSE(FileExists(TempFolder())) << "the copy of the untouched file went with the other backups";
 }
 
 TEST_F(InstallEngine, TempOptionFolderHoldsTheBackupsAndGoesOnlyWhenEmpty) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "driver.h"
 #include "e2e_support.h"
+#include "folder_snapshot.h"
 #include "shell_items.h"
 #include "user_registry.h"
 #include "foundation/portable/product.h"
@@ -177,6 +179,101 @@ TEST_F(Unattended, ClosingThePassiveProgressCancelsAndRollsBack) {
     EXPECT_FALSE(driver::FileExists(defaultProgram_ + "\\kvr.exe"));
     DestroyWindow(stubborn);
     UnregisterClassA(product::kMainWindowClass, windowClass.hInstance);
+}
+
+// A program reads a file of the earlier installation once the reinstallation has replaced it, not letting
+// others write it, and a later file fails: the rollback cannot put the held file back. The run says so by its
+// code, and the log names the file. The hold must come between the file's replacement and the rollback, which
+// the test cannot pause; it waits for the replacement, and an attempt whose hold came too late (the file was
+// put back first) is made again.
+TEST_F(Unattended, ReinstallWhoseRollbackCannotPutAHeldFileBackSaysSo) {
+    ASSERT_EQ(Run("/silent"), 0u) << Log();
+    const std::string held = defaultProgram_ + "\\kvrcore.dll";
+    const std::string earlier = "the earlier kvrcore.dll";
+    // The last page of the guide cannot be written: a folder stands in its place.
+    const std::string blocked = defaultProgram_ + "\\Quick Setup\\index.htm";
+    const std::set<std::string> keptBefore = driver::FilesMatching(driver::TempFolder() + "instrb*");
+    ASSERT_TRUE(DeleteFileA(blocked.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    DWORD code = 0;
+    bool heldReplaced = false;
+    for (int attempt = 0; attempt < 5 && !heldReplaced; ++attempt) {
+        ASSERT_TRUE(driver::WriteFileText(held, earlier));
+        DeleteFileA(log_.c_str());
+        driver::Process setup = driver::Process::Start(setupExe_, "/silent /log \"" + log_ + "\"", false);
+        // Looked at without a pause: the files of a run follow each other within milliseconds.
+        win::FileHandle reader;
+        while (setup.Running() && !reader.Valid()) {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (GetFileAttributesExA(held.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow != earlier.size())
+                reader.Reset(CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                         nullptr));
+        }
+        heldReplaced = reader.Valid() && GetFileSize(reader.Get(), nullptr) != earlier.size();
+        EXPECT_TRUE(setup.WaitForExit(60000));
+        code = setup.ExitCode();
+    }
+    ASSERT_TRUE(heldReplaced) << "the file was never held between its replacement and the rollback";
+    EXPECT_EQ(code, 10u) << Log();
+    EXPECT_NE(Log().find("not restored: " + held), std::string::npos) << Log();
+    EXPECT_NE(Log().find("rolled back, but not every file could be put back as it was"), std::string::npos) << Log();
+    RemoveDirectoryA(blocked.c_str());
+    // The folders that keep the copies of the files not put back.
+    for (const std::string& kept : driver::FilesMatching(driver::TempFolder() + "instrb*"))
+        if (keptBefore.count(kept) == 0) driver::RemoveTree(driver::TempFolder() + kept);
+}
+
+// Settings that cannot be written fail the run with a code of their own: the installed uninstaller cannot work
+// without them.
+TEST_F(Unattended, SettingsThatCannotBeWrittenHaveTheirOwnCode) {
+    // Below a volatile key no lasting key can be made.
+    const char* productKey = "Software\\from Ostrevik\\Korvane & Scheduler";
+    win::RegKey volatileKey;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, productKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              volatileKey.Receive(), nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Run("/silent"), 11u) << Log();
+    EXPECT_NE(Log().find("ERROR: Writing values to System Registry..."), std::string::npos) << Log();
+    EXPECT_NE(Log().find("installed, but the settings could not be written"), std::string::npos) << Log();
+    EXPECT_FALSE(driver::ValueExists(product::kSettingsKey, "InstallFolder"));
+    volatileKey.Reset();
+    driver::ResetSetupRegistry();
+}
+
+// A reinstallation whose recorded data folder is on a drive that is gone takes the suggested folder, as the
+// Data Folder page offers it then; a folder given with "/data" still wins, and is refused when it cannot be used.
+TEST_F(Unattended, RecordedDataFolderOnADriveThatIsGoneGivesWayToTheSuggestedOne) {
+    ASSERT_EQ(Run("/silent"), 0u) << Log();
+    const std::string suggested = driver::GetSetting("SetupSchdRcFldr");
+    ASSERT_FALSE(suggested.empty());
+    driver::SetSetting("SetupSchdRcFldr", "Q:\\Recordings");
+    driver::SetSetting("SetupPlbkRcFldr", "Q:\\Recordings");
+    EXPECT_EQ(Run("/silent"), 0u) << Log();
+    EXPECT_EQ(driver::GetSetting("SetupSchdRcFldr"), suggested);
+    EXPECT_NE(Log().find("taking the suggested folder instead: " + suggested), std::string::npos) << Log();
+
+    driver::SetSetting("SetupSchdRcFldr", "Q:\\Recordings");
+    EXPECT_EQ(Run("/silent /data Q:\\Elsewhere"), 4u) << Log();
+    EXPECT_NE(Log().find("folder refused: Q:\\Elsewhere"), std::string::npos) << Log();
+}
+
+// An uninstaller at work holds the lock that every setup takes: a setup started meanwhile waits for it to end,
+// then installs.
+TEST_F(Unattended, ASetupWaitsForAnUninstallerAtWork) {
+    win::KernelHandle uninstalling(CreateMutexA(nullptr, FALSE, product::kUninstallerMutex));
+    win::KernelHandle lock(CreateMutexA(nullptr, FALSE, product::kSetupMutex));
+    ASSERT_TRUE(uninstalling.Valid() && lock.Valid());
+    DeleteFileA(log_.c_str());
+    driver::Process setup = driver::Process::Start(setupExe_, "/silent /log \"" + log_ + "\"");
+    ASSERT_TRUE(driver::WaitUntil([&] { return Log().find("waiting for the uninstaller to finish") != std::string::npos; }))
+        << Log();
+    EXPECT_TRUE(setup.Running());
+    EXPECT_FALSE(driver::FileExists(defaultProgram_ + "\\kvr.exe"));
+    lock.Reset();
+    uninstalling.Reset();
+    ASSERT_TRUE(setup.WaitForExit(60000));
+    EXPECT_EQ(setup.ExitCode(), 0u) << Log();
+    EXPECT_TRUE(driver::FileExists(defaultProgram_ + "\\kvr.exe"));
 }
 
 }  // namespace
