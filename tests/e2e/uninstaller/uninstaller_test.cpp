@@ -45,6 +45,28 @@ std::set<std::string> TemporaryCopies(const std::string& temp) {
     return names;
 }
 
+// The package's files in package order: each stored name with the built file it is packed from.
+std::vector<std::pair<std::string, std::string>> PackageFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::ifstream lines(driver::BuiltFile("KVR_PACKAGE_LIST"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) files.emplace_back(line.substr(0, tab), driver::WinePath(line.substr(tab + 1)));
+    }
+    return files;
+}
+
+// Waits until no folder of a temporary copy is left that was not in `before`.
+bool TemporaryCopiesGone(const std::string& temp, const std::set<std::string>& before) {
+    return driver::WaitUntil(
+        [&] {
+            for (const std::string& name : TemporaryCopies(temp))
+                if (before.count(name) == 0) return false;
+            return true;
+        },
+        10000);
+}
+
 // A scratch area below the temporary folder, and a clean vendor key, for each test.
 class UserAccount : public ::testing::Test {
 protected:
@@ -77,17 +99,10 @@ protected:
         quick_launch_link_ =
             Join(SpecialFolder(CSIDL_APPDATA), "Microsoft\\Internet Explorer\\Quick Launch\\Korvane.lnk");
 
-        const std::string list = driver::BuiltFile("KVR_PACKAGE_LIST");
-        ASSERT_FALSE(list.empty()) << "KVR_PACKAGE_LIST is not set";
-        std::ifstream lines(list);
-        ASSERT_TRUE(lines) << list;
-        for (std::string line; std::getline(lines, line);) {
-            const auto tab = line.find('\t');
-            ASSERT_NE(tab, std::string::npos) << line;
-            const std::string name = line.substr(0, tab);
+        for (const auto& [name, input] : PackageFiles()) {
             const std::string target = Join(program_, name);
             driver::MakeFolders(ParentOf(target));
-            ASSERT_TRUE(CopyFileA(driver::WinePath(line.substr(tab + 1)).c_str(), target.c_str(), FALSE)) << name;
+            ASSERT_TRUE(CopyFileA(input.c_str(), target.c_str(), FALSE)) << name;
             if (files_.empty()) {
                 ASSERT_TRUE(CopyFileA(target.c_str(), Join(program_, "__cdcb.lx").c_str(), FALSE));
                 SetFileAttributesA(Join(program_, "__cdcb.lx").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -150,7 +165,12 @@ protected:
         const std::string uninstaller = driver::ReadValue(product::kUninstallKey, "UninstallString").text;
         driver::Process original = driver::Process::Start(uninstaller, "/S");
         ASSERT_TRUE(original.Started()) << uninstaller;
-        original.WaitForExit(10000);
+        ASSERT_TRUE(original.WaitForExit(30000));
+        exit_code_ = original.ExitCode();
+        // What the uninstaller's exit left: only its own file may wait for its temporary copy.
+        left_at_exit_.clear();
+        for (const std::string& name : files_)
+            if (name != product::kUninstaller && FileExists(Join(program_, name))) left_at_exit_.push_back(name);
         ASSERT_TRUE(driver::WaitUntil(
             [&] {
                 for (const std::string& name : TemporaryCopies(temp_)) {
@@ -162,13 +182,7 @@ protected:
             20000))
             << "the removal did not finish";
         // The copy deletes itself and its folder a little later; the next test must not find it still there.
-        gone_ = driver::WaitUntil(
-            [&] {
-                for (const std::string& name : TemporaryCopies(temp_))
-                    if (before_copies_.count(name) == 0) return false;
-                return true;
-            },
-            10000);
+        gone_ = TemporaryCopiesGone(temp_, before_copies_);
     }
 
     std::string program_, data_, start_menu_, desktop_link_, quick_launch_link_;
@@ -176,6 +190,8 @@ protected:
     std::set<std::string> before_copies_;
     std::map<std::string, bool> new_copies_;
     bool gone_ = false;  ///< the temporary copy and its folder went after the last Uninstall()
+    DWORD exit_code_ = STILL_ACTIVE;        ///< of the uninstaller that the last Uninstall() started
+    std::vector<std::string> left_at_exit_;  ///< package files still there when it ended
 };
 
 bool ApplicationShown() { return FindWindowA(product::kMainWindowClass, nullptr) != nullptr; }
@@ -187,6 +203,8 @@ TEST_F(Installed, SilentUninstallLeavesOnlyTheRecordings) {
 
     Uninstall();
 
+    EXPECT_EQ(exit_code_, 0u);
+    EXPECT_TRUE(left_at_exit_.empty()) << left_at_exit_.front() << " was there when the uninstaller ended";
     EXPECT_EQ(FindWindowA(product::kMainWindowClass, nullptr), nullptr) << "the running copy was not closed";
     EXPECT_FALSE(FileExists(program_)) << "program folder left behind";
     for (const std::string& name : files_) EXPECT_FALSE(FileExists(Join(program_, name))) << name;
@@ -241,6 +259,48 @@ TEST_F(Installed, AnsweringNoToTheConfirmationRemovesNothing) {
     EXPECT_TRUE(KeyExists(product::kUninstallKey));
     EXPECT_TRUE(ValueExists(product::kSettingsKey, "ver"));
     EXPECT_TRUE(FileExists(desktop_link_));
+}
+
+// A file another program keeps open cannot go: the uninstaller says so by its exit code and keeps the rest
+// of the installation, its record and its entry, so that a second run, once the file is free, removes
+// everything.
+TEST_F(Installed, AFileHeldOpenKeepsTheInstallationForASecondRun) {
+    const std::string held = Join(program_, product::kManualPage);
+    win::FileHandle reader(
+        CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.Valid());
+    const std::set<std::string> copies = TemporaryCopies(temp_);
+    driver::Process silent = driver::Process::Start(Join(program_, product::kUninstaller), "/S");
+    ASSERT_TRUE(silent.WaitForExit(30000));
+    EXPECT_EQ(silent.ExitCode(), 1u);
+    EXPECT_TRUE(FileExists(held));
+    EXPECT_FALSE(FileExists(Join(program_, "kvrcore.dll"))) << "what could go went";
+    for (const char* kept : {product::kMainExecutable, product::kUninstaller})
+        EXPECT_TRUE(FileExists(Join(program_, kept))) << kept;
+    EXPECT_TRUE(KeyExists(product::kUninstallKey));
+    EXPECT_EQ(driver::GetSetting("InstallFolder"), program_);
+    EXPECT_TRUE(ValueExists(product::kSettingsKey, "ver"));
+    EXPECT_TRUE(FileExists(start_menu_ + "Uninstall.lnk"));
+    EXPECT_EQ(TemporaryCopies(temp_), copies) << "nothing was handed over";
+
+    reader.Reset();
+    Uninstall();
+    EXPECT_EQ(exit_code_, 0u);
+    EXPECT_FALSE(FileExists(program_));
+    EXPECT_FALSE(KeyExists(product::kSettingsKey));
+    EXPECT_FALSE(FileExists(start_menu_));
+}
+
+// A setup at work (its lock taken here as it takes it) keeps the uninstaller out: nothing is removed.
+TEST_F(Installed, ASetupAtWorkKeepsTheUninstallerOut) {
+    const win::KernelHandle setupLock(CreateMutexA(nullptr, FALSE, product::kSetupMutex));
+    ASSERT_TRUE(setupLock.Valid());
+    driver::Process silent = driver::Process::Start(Join(program_, product::kUninstaller), "/S");
+    ASSERT_TRUE(silent.WaitForExit(30000));
+    EXPECT_EQ(silent.ExitCode(), 3u);
+    for (const std::string& name : files_) EXPECT_TRUE(FileExists(Join(program_, name))) << name;
+    EXPECT_TRUE(KeyExists(product::kUninstallKey));
+    EXPECT_TRUE(ValueExists(product::kSettingsKey, "ver"));
 }
 
 struct ForeignItem {
@@ -453,6 +513,44 @@ TEST_F(Installed, ApplicationShowsTheConfiguration) {
     const UINT close = RegisterWindowMessageA(product::kCloseMessage);
     PostMessageA(HWND_BROADCAST, close, 1, 0);
     EXPECT_TRUE(driver::WaitUntil([] { return !ApplicationShown(); }, 5000));
+}
+
+// What a package manager does for a repair or a downgrade: the Apps entry's QuietUninstallString, and at once
+// the setup with "/silent". The uninstaller's exit code comes once the installation's files are gone (but its
+// own, which its temporary copy deletes); the setup waits for that copy, which so removes nothing it wrote.
+TEST_F(UserAccount, QuietUninstallFollowedAtOnceBySilentSetupLeavesACompleteInstallation) {
+    const std::string setup = driver::BuiltFile("KVR_SETUP_EXE");
+    ASSERT_FALSE(setup.empty()) << "KVR_SETUP_EXE is not set";
+    const std::string program = Join(SpecialFolder(CSIDL_PROFILE), product::kName);
+    const auto install = [&setup] {
+        driver::Process silent = driver::Process::Start(setup, "/silent", false);
+        EXPECT_TRUE(silent.WaitForExit(60000));
+        return silent.ExitCode();
+    };
+    ASSERT_EQ(install(), 0u);
+    const std::set<std::string> copies = TemporaryCopies(temp_);
+
+    const std::string quiet = driver::ReadValue(product::kUninstallKey, "QuietUninstallString").text;
+    const size_t close = quiet.find('"', 1);
+    ASSERT_TRUE(quiet.rfind('"', 0) == 0 && close != std::string::npos) << quiet;
+    driver::Process uninstall = driver::Process::Start(quiet.substr(1, close - 1), quiet.substr(close + 1), false);
+    ASSERT_TRUE(uninstall.WaitForExit(60000));
+    EXPECT_EQ(uninstall.ExitCode(), 0u);
+    for (const auto& [name, input] : PackageFiles()) {
+        if (name == product::kUninstaller) continue;
+        EXPECT_FALSE(FileExists(Join(program, name))) << name << " outlived the uninstaller";
+    }
+
+    EXPECT_EQ(install(), 0u);
+    for (const auto& [name, input] : PackageFiles()) EXPECT_TRUE(FileExists(Join(program, name))) << name;
+    EXPECT_TRUE(FileExists(Join(program, "__cdcb.lx")));
+    EXPECT_EQ(driver::GetSetting("ver"), product::kVersion);
+    EXPECT_EQ(driver::GetSetting("InstallFolder"), program);
+    EXPECT_EQ(driver::ReadValue(product::kUninstallKey, "DisplayName").text, product::kName);
+    EXPECT_TRUE(TemporaryCopiesGone(temp_, copies));
+
+    driver::RemoveTree(program);
+    driver::RemoveTree(Join(SpecialFolder(CSIDL_PROGRAMS), product::kName));
 }
 
 // What a 1.2.2 installation leaves (see payload/old_uninstaller).
