@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests of scripts/sign-file.sh on a program of this build, with a throwaway certificate: the signature
 # verifies, the same time gives the same bytes, a changed byte or another certificate does not verify,
-# and a failed signing leaves the program as it was.
+# a failed signing leaves the program as it was, and a timestamp server given is asked for a countersignature.
 #   signing_test.sh PROGRAM
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -33,6 +33,31 @@ sign "$work/refused.exe" wrong-password 2>/dev/null && fail "signing with a wron
 cmp -s "$work/refused.exe" "$program" || fail "a failed signing changed the program"
 ls "$work"/refused.exe.* >/dev/null 2>&1 && fail "a failed signing left a file behind"
 KVR_SIGN_PFX= "$root/scripts/sign-file.sh" "$work/refused.exe" 2>/dev/null && fail "signing without a certificate succeeded"
+
+# No server can be reached here: an osslsigncode in front of the real one notes its arguments and signs without
+# the timestamp.
+mkdir -p "$work/bin"
+cat >"$work/bin/osslsigncode" <<EOT
+#!/usr/bin/env bash
+echo "\$*" >>"$work/osslsigncode.args"
+args=()
+while [ \$# -gt 0 ]; do
+    if [ "\$1" = -ts ]; then shift 2; continue; fi
+    args+=("\$1")
+    shift
+done
+exec "$(command -v osslsigncode)" "\${args[@]}"
+EOT
+chmod +x "$work/bin/osslsigncode"
+cp "$program" "$work/stamped.exe"
+PATH=$work/bin:$PATH KVR_SIGN_TIMESTAMP_URL=http://timestamp.example.invalid/rfc3161 sign "$work/stamped.exe" ||
+    fail "signing with a timestamp server failed"
+grep -q -- '-ts http://timestamp.example.invalid/rfc3161 ' "$work/osslsigncode.args" ||
+    fail "the timestamp server was not passed on: $(cat "$work/osslsigncode.args")"
+rm -f "$work/osslsigncode.args"
+cp "$program" "$work/unstamped.exe"
+PATH=$work/bin:$PATH sign "$work/unstamped.exe" || fail "signing failed"
+grep -q -- '-ts' "$work/osslsigncode.args" && fail "a timestamp was asked for without a server"
 
 [ "$failures" = 0 ] && echo "signing: all checks passed"
 exit $((failures > 0))
