@@ -32,7 +32,7 @@ mkdir -p "$out"
 
 engine=("$root/src/engine/portable/package_archive.cpp" "$root/src/engine/portable/package_digest.cpp"
     "$root/src/engine/portable/package_writer.cpp")
-flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$root/src")
+flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$root/src" -I"$root/tests/support")
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 
 echo "fuzz.sh: building in $out"

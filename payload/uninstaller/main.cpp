@@ -205,7 +205,8 @@ std::vector<std::string> RemoveProgramFiles(const std::string& program_folder) {
     std::vector<std::string> names(std::begin(kPackageFiles), std::end(kPackageFiles));
     names.push_back(kSecondCodecProbe);
     for (const std::string& name : names) {
-        if (lstrcmpiA(name.c_str(), product::kUninstaller) == 0 || lstrcmpiA(name.c_str(), product::kMainExecutable) == 0)
+        if (lstrcmpiA(name.c_str(), product::kUninstaller) == 0 ||
+            lstrcmpiA(name.c_str(), product::kMainExecutable) == 0)
             continue;
         const std::string path = payload::JoinPath(program_folder, name);
         if (!DeleteWithRetry(path)) left.push_back(path);

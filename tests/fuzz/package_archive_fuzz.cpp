@@ -8,6 +8,7 @@
 #include "engine/portable/package_archive.h"
 #include "engine/portable/package_digest.h"
 #include "engine/portable/package_writer.h"
+#include "bitwise_crc32.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,18 +26,8 @@ void Check(bool condition, const char* what) {
     }
 }
 
-// The CRC-32 one bit at a time, straight from its definition.
-uint32_t BitwiseCrc32(const uint8_t* bytes, size_t size) {
-    uint32_t reg = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        reg ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) != 0 ? 0xEDB88320u ^ (reg >> 1) : reg >> 1;
-    }
-    return ~reg;
-}
-
 void CheckDigest(const uint8_t* bytes, size_t size) {
-    const uint32_t crc = BitwiseCrc32(bytes, size);
+    const uint32_t crc = testsupport::BitwiseCrc32(bytes, size);
     Check(Crc32(bytes, size) == crc, "Crc32 differs from the bitwise CRC-32");
     std::vector<uint8_t> copied(size + 1, 0x5A);
     const size_t split = size / 3;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bitwise_crc32.h"
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,16 +15,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// The CRC-32 one bit at a time, from its definition, to compare the fast ones with.
-uint32_t BitwiseCrc32(const uint8_t* bytes, size_t size) {
-    uint32_t reg = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        reg ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) != 0 ? 0xEDB88320u ^ (reg >> 1) : reg >> 1;
-    }
-    return ~reg;
-}
 
 Bytes RandomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -45,7 +37,8 @@ TEST(Crc32, PublishedCheckValues) {
     for (const auto& c : cases) EXPECT_EQ(Crc32(c.text, std::strlen(c.text)), c.crc) << c.text;
     // 64 bytes and more take the folding path where the processor has it.
     const std::string digits64(64, '7');
-    EXPECT_EQ(Crc32(digits64.data(), digits64.size()), BitwiseCrc32(reinterpret_cast<const uint8_t*>(digits64.data()), 64));
+    EXPECT_EQ(Crc32(digits64.data(), digits64.size()),
+              testsupport::BitwiseCrc32(reinterpret_cast<const uint8_t*>(digits64.data()), digits64.size()));
 }
 
 // Every length around the 16- and 64-byte blocks, at every alignment, whole and continued in two parts.
@@ -54,7 +47,7 @@ TEST(Crc32, AgreesWithTheDefinitionForEveryLengthAlignmentAndSplit) {
     for (size_t offset = 0; offset < 16; offset += 5) {
         for (size_t size = 0; size + offset <= 600; size += size < 200 ? 1 : 37) {
             const uint8_t* at = bytes.data() + offset;
-            const uint32_t expected = BitwiseCrc32(at, size);
+            const uint32_t expected = testsupport::BitwiseCrc32(at, size);
             ASSERT_EQ(Crc32(at, size), expected) << "offset " << offset << " size " << size;
             const size_t split = size / 3;
             ASSERT_EQ(Crc32Update(Crc32(at, split), at + split, size - split), expected)
@@ -62,14 +55,15 @@ TEST(Crc32, AgreesWithTheDefinitionForEveryLengthAlignmentAndSplit) {
         }
     }
     const Bytes large = RandomBytes(1 << 20, 2);
-    EXPECT_EQ(Crc32(large.data(), large.size()), BitwiseCrc32(large.data(), large.size()));
+    EXPECT_EQ(Crc32(large.data(), large.size()), testsupport::BitwiseCrc32(large.data(), large.size()));
 }
 
 TEST(Crc32, CopyCopiesExactlyWhatItDigests) {
     const Bytes bytes = RandomBytes(1000, 3);
     for (size_t size : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{999}}) {
         Bytes to(size + 2, 0xEE);
-        EXPECT_EQ(Crc32Copy(0, bytes.data() + 1, to.data() + 1, size), BitwiseCrc32(bytes.data() + 1, size)) << size;
+        const uint32_t expected = testsupport::BitwiseCrc32(bytes.data() + 1, size);
+        EXPECT_EQ(Crc32Copy(0, bytes.data() + 1, to.data() + 1, size), expected) << size;
         EXPECT_EQ(Bytes(to.begin() + 1, to.end() - 1), Bytes(bytes.begin() + 1, bytes.begin() + 1 + size)) << size;
         EXPECT_EQ(to.front(), 0xEE) << size;
         EXPECT_EQ(to.back(), 0xEE) << size;

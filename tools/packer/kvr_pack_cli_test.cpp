@@ -271,9 +271,11 @@ TEST_F(KvrPackCli, DigestRecordsEveryArchiveUnderItsId) {
 
     // Anything but ID=ARCHIVE, an id given twice, or an archive the reader refuses: no record.
     WriteBytes(At("junk.pak"), Bytes(20, 7));
-    for (const std::string& args : std::vector<std::string>{"135", "x=" + Quote(At("a.pak").string()), "0=" + Quote(At("a.pak").string()),
-                                   "135=" + Quote(At("a.pak").string()) + " 135=" + Quote(At("b.pak").string()),
-                                   "135=" + Quote(At("junk.pak").string())}) {
+    const std::string first = Quote(At("a.pak").string());
+    const std::string second = Quote(At("b.pak").string());
+    const std::vector<std::string> refusals = {"135", "x=" + first, "0=" + first, "135=" + first + " 135=" + second,
+                                               "135=" + Quote(At("junk.pak").string())};
+    for (const std::string& args : refusals) {
         fs::remove(At("e.bin"));
         const Outcome refused = Pack("digest " + Quote(At("e.bin").string()) + " " + args);
         EXPECT_NE(refused.status, 0) << args;

@@ -120,7 +120,8 @@ uint32_t Update(uint32_t crc, const uint8_t* from, uint8_t* to, size_t size) {
 #ifdef KVR_CARRYLESS_CRC
     const size_t folded = size & ~static_cast<size_t>(15);
     if (folded >= 64 && HasCarrylessMultiply()) {
-        reg = to != nullptr ? UpdateByFolding<true>(reg, from, to, folded) : UpdateByFolding<false>(reg, from, to, folded);
+        reg = to != nullptr ? UpdateByFolding<true>(reg, from, to, folded)
+                            : UpdateByFolding<false>(reg, from, to, folded);
         from += folded;
         if (to != nullptr) to += folded;
         size -= folded;

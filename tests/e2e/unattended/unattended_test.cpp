@@ -265,7 +265,8 @@ TEST_F(Unattended, ASetupWaitsForAnUninstallerAtWork) {
     ASSERT_TRUE(uninstalling.Valid() && lock.Valid());
     DeleteFileA(log_.c_str());
     driver::Process setup = driver::Process::Start(setupExe_, "/silent /log \"" + log_ + "\"");
-    ASSERT_TRUE(driver::WaitUntil([&] { return Log().find("waiting for the uninstaller to finish") != std::string::npos; }))
+    ASSERT_TRUE(
+        driver::WaitUntil([&] { return Log().find("waiting for the uninstaller to finish") != std::string::npos; }))
         << Log();
     EXPECT_TRUE(setup.Running());
     EXPECT_FALSE(driver::FileExists(defaultProgram_ + "\\kvr.exe"));
