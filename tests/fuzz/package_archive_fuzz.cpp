@@ -34,7 +34,7 @@ void CheckDigest(const uint8_t* bytes, size_t size) {
     const uint32_t first = Crc32Copy(0, bytes, copied.data(), split);
     Check(Crc32Copy(first, bytes + split, copied.data() + split, size - split) == crc,
           "Crc32Copy in two parts differs from the bitwise CRC-32");
-    Check(std::memcmp(copied.data(), bytes, size) == 0 && copied[size] == 0x5A, "Crc32Copy copied wrongly");
+    Check((size == 0 || std::memcmp(copied.data(), bytes, size) == 0) && copied[size] == 0x5A, "Crc32Copy copied wrongly");
 }
 
 }  // namespace
