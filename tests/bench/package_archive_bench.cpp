@@ -139,31 +139,20 @@ int main(int argc, char** argv) {
     std::printf("the check costs at most %.0f us: %.1f %% of the decode as the setup does it\n", cost,
                 100.0 * cost / fresh.without);
 
-    std::vector<double> alone;
-    for (int i = 0; i < runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        volatile uint32_t crc = Crc32(package.data(), package.size());
-        (void)crc;
-        alone.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-#ifdef _WIN32
-    if (argc > 2) {
-        const Source setup{nullptr, argv[2]};
-        PackageDigest own;
-        HMODULE module = LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        HRSRC record = module != nullptr ? FindResourceA(module, MAKEINTRESOURCEA(140), MAKEINTRESOURCEA(10)) : nullptr;
-        HGLOBAL loaded = record != nullptr ? LoadResource(module, record) : nullptr;
-        if (loaded == nullptr || !FindPackageDigest(LockResource(loaded), SizeofResource(module, record), 135, &own)) {
-            std::fprintf(stderr, "package_archive_bench: %s holds no digest of its package\n", argv[2]);
-            return 1;
+    // The work of the check alone, bytes in the cache, by each method this processor has (the decode takes
+    // the quickest).
+    const char* const names[] = {"table", "128-bit folding", "256-bit folding"};
+    for (const Crc32Method method : {Crc32Method::Table, Crc32Method::Folding, Crc32Method::WideFolding}) {
+        if (!Crc32MethodAvailable(method)) continue;
+        std::vector<double> alone;
+        for (int i = 0; i < runs; ++i) {
+            const Clock::time_point start = Clock::now();
+            volatile uint32_t crc = Crc32CopyWith(method, 0, package.data(), nullptr, package.size());
+            (void)crc;
+            alone.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
-        FreeLibrary(module);
-        const Timing real = Measure("setup", setup, own, runs);
-        std::printf("the check costs %.0f us: %.1f %% of the decode of the setup's own package\n",
-                    real.with - real.without, 100.0 * (real.with - real.without) / real.without);
+        std::printf("the CRC-32 alone by %s: %.0f us (%.1f GB/s)\n", names[static_cast<int>(method)], Median(alone),
+                    package.size() / Median(alone) / 1000.0);
     }
-#endif
-    std::printf("the CRC-32 alone, on bytes in the cache: %.0f us (%.1f GB/s)\n", Median(alone),
-                package.size() / Median(alone) / 1000.0);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/portable/package_writer.h"
 #include "bitwise_crc32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,15 +27,21 @@ void Check(bool condition, const char* what) {
     }
 }
 
+// Every method of this processor against the bitwise CRC-32, whole and continued, with the copy exact.
 void CheckDigest(const uint8_t* bytes, size_t size) {
     const uint32_t crc = testsupport::BitwiseCrc32(bytes, size);
     Check(Crc32(bytes, size) == crc, "Crc32 differs from the bitwise CRC-32");
-    std::vector<uint8_t> copied(size + 1, 0x5A);
+    std::vector<uint8_t> copied(size + 1);
     const size_t split = size / 3;
-    const uint32_t first = Crc32Copy(0, bytes, copied.data(), split);
-    Check(Crc32Copy(first, bytes + split, copied.data() + split, size - split) == crc,
-          "Crc32Copy in two parts differs from the bitwise CRC-32");
-    Check((size == 0 || std::memcmp(copied.data(), bytes, size) == 0) && copied[size] == 0x5A, "Crc32Copy copied wrongly");
+    for (Crc32Method method : {Crc32Method::Table, Crc32Method::Folding, Crc32Method::WideFolding}) {
+        if (!Crc32MethodAvailable(method)) continue;
+        std::fill(copied.begin(), copied.end(), 0x5A);
+        const uint32_t first = Crc32CopyWith(method, 0, bytes, copied.data(), split);
+        Check(Crc32CopyWith(method, first, bytes + split, copied.data() + split, size - split) == crc,
+              "a method in two parts differs from the bitwise CRC-32");
+        Check((size == 0 || std::memcmp(copied.data(), bytes, size) == 0) && copied[size] == 0x5A,
+              "a method copied wrongly");
+    }
 }
 
 }  // namespace

@@ -41,33 +41,56 @@ TEST(Crc32, PublishedCheckValues) {
               testsupport::BitwiseCrc32(reinterpret_cast<const uint8_t*>(digits64.data()), digits64.size()));
 }
 
-// Every length around the 16- and 64-byte blocks, at every alignment, whole and continued in two parts.
-TEST(Crc32, AgreesWithTheDefinitionForEveryLengthAlignmentAndSplit) {
+// Each way of computing it this processor has (the quickest is what the setup takes).
+std::vector<Crc32Method> AvailableMethods() {
+    std::vector<Crc32Method> methods;
+    for (Crc32Method method : {Crc32Method::Table, Crc32Method::Folding, Crc32Method::WideFolding})
+        if (Crc32MethodAvailable(method)) methods.push_back(method);
+    return methods;
+}
+
+// Every length around the 16-, 64- and 128-byte blocks, at every alignment, whole and continued in two parts,
+// by every method.
+TEST(Crc32, EveryMethodAgreesWithTheDefinitionForEveryLengthAlignmentAndSplit) {
     const Bytes bytes = RandomBytes(700, 1);
-    for (size_t offset = 0; offset < 16; offset += 5) {
-        for (size_t size = 0; size + offset <= 600; size += size < 200 ? 1 : 37) {
-            const uint8_t* at = bytes.data() + offset;
-            const uint32_t expected = testsupport::BitwiseCrc32(at, size);
-            ASSERT_EQ(Crc32(at, size), expected) << "offset " << offset << " size " << size;
-            const size_t split = size / 3;
-            ASSERT_EQ(Crc32Update(Crc32(at, split), at + split, size - split), expected)
-                << "offset " << offset << " size " << size;
+    for (const Crc32Method method : AvailableMethods()) {
+        SCOPED_TRACE("method " + std::to_string(static_cast<int>(method)));
+        for (size_t offset = 0; offset < 16; offset += 5) {
+            for (size_t size = 0; size + offset <= 600; size += size < 300 ? 1 : 37) {
+                const uint8_t* at = bytes.data() + offset;
+                const uint32_t expected = testsupport::BitwiseCrc32(at, size);
+                ASSERT_EQ(Crc32CopyWith(method, 0, at, nullptr, size), expected) << "offset " << offset << " size " << size;
+                const size_t split = size / 3;
+                const uint32_t first = Crc32CopyWith(method, 0, at, nullptr, split);
+                ASSERT_EQ(Crc32CopyWith(method, first, at + split, nullptr, size - split), expected)
+                    << "offset " << offset << " size " << size;
+            }
         }
+        const Bytes large = RandomBytes(1 << 20, 2);
+        EXPECT_EQ(Crc32CopyWith(method, 0, large.data(), nullptr, large.size()),
+                  testsupport::BitwiseCrc32(large.data(), large.size()));
     }
-    const Bytes large = RandomBytes(1 << 20, 2);
-    EXPECT_EQ(Crc32(large.data(), large.size()), testsupport::BitwiseCrc32(large.data(), large.size()));
+    EXPECT_EQ(Crc32Update(Crc32(bytes.data(), 100), bytes.data() + 100, 600),
+              testsupport::BitwiseCrc32(bytes.data(), 700));
 }
 
 TEST(Crc32, CopyCopiesExactlyWhatItDigests) {
     const Bytes bytes = RandomBytes(1000, 3);
-    for (size_t size : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{999}}) {
-        Bytes to(size + 2, 0xEE);
-        const uint32_t expected = testsupport::BitwiseCrc32(bytes.data() + 1, size);
-        EXPECT_EQ(Crc32Copy(0, bytes.data() + 1, to.data() + 1, size), expected) << size;
-        EXPECT_EQ(Bytes(to.begin() + 1, to.end() - 1), Bytes(bytes.begin() + 1, bytes.begin() + 1 + size)) << size;
-        EXPECT_EQ(to.front(), 0xEE) << size;
-        EXPECT_EQ(to.back(), 0xEE) << size;
+    for (const Crc32Method method : AvailableMethods()) {
+        for (size_t size : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{127}, size_t{128}, size_t{999}}) {
+            SCOPED_TRACE("method " + std::to_string(static_cast<int>(method)) + " size " + std::to_string(size));
+            Bytes to(size + 2, 0xEE);
+            const uint32_t expected = testsupport::BitwiseCrc32(bytes.data() + 1, size);
+            EXPECT_EQ(Crc32CopyWith(method, 0, bytes.data() + 1, to.data() + 1, size), expected);
+            EXPECT_EQ(Bytes(to.begin() + 1, to.end() - 1), Bytes(bytes.begin() + 1, bytes.begin() + 1 + size));
+            EXPECT_EQ(to.front(), 0xEE);
+            EXPECT_EQ(to.back(), 0xEE);
+        }
     }
+    const Bytes whole = RandomBytes(5000, 4);
+    Bytes copied(whole.size());
+    EXPECT_EQ(Crc32Copy(0, whole.data(), copied.data(), whole.size()), Crc32(whole.data(), whole.size()));
+    EXPECT_EQ(copied, whole);
 }
 
 TEST(PackageDigestRecord, FindsEachResourceAndRefusesMalformedRecords) {

@@ -22,6 +22,15 @@ uint32_t Crc32Update(uint32_t crc, const void* bytes, size_t size);
 /// pass over the bytes.
 uint32_t Crc32Copy(uint32_t crc, const void* from, void* to, size_t size);
 
+/// The ways this program computes a CRC-32, quickest last: a table of bytes, folding with the processor's
+/// carry-less multiply (PCLMULQDQ, from 2010 on), and folding with its 256-bit form (VPCLMULQDQ). The
+/// functions above take the quickest this processor has; the tests hold each against the others.
+enum class Crc32Method { Table, Folding, WideFolding };
+/// True when this processor (and system) can use `method`.
+bool Crc32MethodAvailable(Crc32Method method);
+/// Crc32Copy by `method`, which must be available; with `to` null nothing is copied (Crc32Update).
+uint32_t Crc32CopyWith(Crc32Method method, uint32_t crc, const void* from, void* to, size_t size);
+
 /// What the build recorded of one package resource.
 struct PackageDigest {
     uint32_t size = 0;
