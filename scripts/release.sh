@@ -96,8 +96,11 @@ for tree in "${trees[@]}"; do
         -DCMAKE_BUILD_TYPE=MinSizeRel -DKVR_RELEASE=ON >/dev/null
     build "$tree" payload_programs
     # Signed before they are packed, unless the signatures are timestamped (signed after the comparison).
-    [ -z "$sign" ] || [ -n "$timestamp" ] || sign_tree "$tree"
-    build "$tree" setup
+    if [ -n "$sign" ] && [ -z "$timestamp" ]; then
+        sign_tree "$tree"
+    else
+        build "$tree" setup
+    fi
 done
 
 first=$release/${trees[0]}

@@ -137,11 +137,20 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The names of the files the setup installs: the package's, and the second copy of the first.
+std::vector<std::string> InstalledFileNames() {
+    std::vector<std::string> names(std::begin(kPackageFiles), std::end(kPackageFiles));
+    names.push_back(kSecondCodecProbe);
+    return names;
+}
+
+bool IsNamed(const std::string& name, const char* other) { return lstrcmpiA(name.c_str(), other) == 0; }
+
 // True when a file of the package other than the uninstaller is in `program_folder`.
 bool HoldsPackageFiles(const std::string& program_folder) {
-    for (const char* name : kPackageFiles)
-        if (lstrcmpiA(name, product::kUninstaller) != 0 && IsFile(payload::JoinPath(program_folder, name))) return true;
-    return IsFile(payload::JoinPath(program_folder, kSecondCodecProbe));
+    for (const std::string& name : InstalledFileNames())
+        if (!IsNamed(name, product::kUninstaller) && IsFile(payload::JoinPath(program_folder, name))) return true;
+    return false;
 }
 
 // Why nothing may be removed from `program_folder`, or "" when the removal may go ahead.
@@ -202,12 +211,8 @@ void RemoveEmptyProgramFolders(const std::string& program_folder) {
 // the folder is an installation, goes only once every other one has gone.
 std::vector<std::string> RemoveProgramFiles(const std::string& program_folder) {
     std::vector<std::string> left;
-    std::vector<std::string> names(std::begin(kPackageFiles), std::end(kPackageFiles));
-    names.push_back(kSecondCodecProbe);
-    for (const std::string& name : names) {
-        if (lstrcmpiA(name.c_str(), product::kUninstaller) == 0 ||
-            lstrcmpiA(name.c_str(), product::kMainExecutable) == 0)
-            continue;
+    for (const std::string& name : InstalledFileNames()) {
+        if (IsNamed(name, product::kUninstaller) || IsNamed(name, product::kMainExecutable)) continue;
         const std::string path = payload::JoinPath(program_folder, name);
         if (!DeleteWithRetry(path)) left.push_back(path);
     }

@@ -29,7 +29,6 @@ PackageOpening CheckPackageResource(int resourceId) {
     PackageDigest digest;
     const bool recorded = FindResourceAndDigest(resourceId, package, digest);
     if (package.bytes == nullptr) return PackageOpening::Missing;
-    return recorded && package.size == digest.size && Crc32(package.bytes, package.size) == digest.crc
-               ? PackageOpening::Opened
-               : PackageOpening::Broken;
+    return recorded && MatchesPackageDigest(package.bytes, package.size, digest) ? PackageOpening::Opened
+                                                                                  : PackageOpening::Broken;
 }

@@ -25,6 +25,7 @@
 //
 // Exit status: 0 on success, 1 on any error (with a message on stderr),
 // 2 on a usage error.
+#include "engine/portable/little_endian.h"
 #include "engine/portable/package_archive.h"
 #include "engine/portable/package_writer.h"
 
@@ -231,12 +232,8 @@ bool OpenArchiveFile(const fs::path& path, std::vector<uint8_t>* bytes, PackageA
         uint8_t head[kPackageHeaderStart];
         std::memcpy(head, bytes->data(), sizeof head);
         ScramblePackageBytes(head + 1, sizeof head - 1, head[0], 1);
-        auto word = [&head](int at) {
-            return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
-                   static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
-        };
-        *error += ", key " + std::to_string(head[0]) + ", entry count " + std::to_string(word(1)) + ", data start " +
-                  std::to_string(word(5));
+        *error += ", key " + std::to_string(head[0]) + ", entry count " + std::to_string(ReadLe32(head + 1)) +
+                  ", data start " + std::to_string(ReadLe32(head + 5));
     }
     *error += ")";
     return false;

@@ -4,16 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "engine/portable/little_endian.h"
+
 // 32-bit: 12-byte records after a 4-byte count; 64-bit: 16-byte records after a padded count.
 static_assert(sizeof(PackageEntry) == sizeof(void*) + 8, "an index record is a name pointer and two words");
 static_assert(sizeof(PackageIndex) == sizeof(void*), "the index header is the count, aligned for the records");
 
 namespace {
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Walks the header area (resource offsets 9 to D - 1) of the decoded copy.
 // Every read is checked against the remaining budget, and the budget never
@@ -61,18 +58,19 @@ bool OpenPackageArchive(const void* bytes, uint32_t size, PackageIndex** index, 
     if (decoded == nullptr) return false;
 
     const uint8_t key = resource[0];
-    uint32_t crc = 0;
-    if (key == 0 && expected != nullptr) {
-        crc = Crc32Copy(Crc32Update(0, resource, 1), resource + 1, decoded, copySize);
+    bool intact = expected == nullptr;
+    if (key == 0 && !intact) {
+        // The plain package is digested while it is copied: one pass over its bytes.
+        intact = Crc32Copy(Crc32Update(0, resource, 1), resource + 1, decoded, copySize) == expected->crc;
     } else if (key == 0) {
         std::memcpy(decoded, resource + 1, copySize);
     } else {
         for (uint32_t i = 0; i < copySize; ++i) {
             decoded[i] = static_cast<uint8_t>(resource[i + 1] ^ static_cast<uint8_t>(key + i));
         }
-        if (expected != nullptr) crc = Crc32(resource, size);
+        intact = intact || MatchesPackageDigest(resource, size, *expected);
     }
-    if (expected != nullptr && crc != expected->crc) {
+    if (!intact) {
         std::free(decoded);
         return false;
     }

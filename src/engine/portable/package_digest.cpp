@@ -1,5 +1,7 @@
 #include "engine/portable/package_digest.h"
 
+#include "engine/portable/little_endian.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -23,11 +25,6 @@ constexpr ByteTable MakeByteTable() {
     return table;
 }
 constexpr ByteTable kByteTable = MakeByteTable();
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 uint32_t UpdateByBytes(uint32_t reg, const uint8_t* from, uint8_t* to, size_t size) {
     for (size_t i = 0; i < size; ++i) {
@@ -239,6 +236,10 @@ uint32_t Crc32Update(uint32_t crc, const void* bytes, size_t size) {
 
 uint32_t Crc32Copy(uint32_t crc, const void* from, void* to, size_t size) {
     return Crc32CopyWith(BestMethod(), crc, from, to, size);
+}
+
+bool MatchesPackageDigest(const void* bytes, uint32_t size, const PackageDigest& digest) {
+    return size == digest.size && Crc32(bytes, size) == digest.crc;
 }
 
 bool FindPackageDigest(const void* record, uint32_t recordSize, uint32_t resourceId, PackageDigest* digest) {

@@ -37,6 +37,9 @@ struct PackageDigest {
     uint32_t crc = 0;
 };
 
+/// True when bytes/size are those `digest` records (its size and CRC-32).
+bool MatchesPackageDigest(const void* bytes, uint32_t size, const PackageDigest& digest);
+
 /// The record of the digests, as a resource: the magic "KVRD", the count, then per resource its id, size and
 /// CRC-32, all little-endian 32-bit words.
 constexpr uint32_t kDigestRecordMagic = 0x4452564Bu;  // "KVRD"

@@ -1,5 +1,6 @@
 #include "engine/portable/package_writer.h"
 
+#include "engine/portable/little_endian.h"
 #include "engine/portable/package_archive.h"
 
 #include <algorithm>
@@ -22,10 +23,6 @@ std::string FoldCase(std::string text) {
 std::string FolderOf(const std::string& name) {
     const size_t cut = name.rfind('\\');
     return cut == std::string::npos ? std::string() : name.substr(0, cut);
-}
-
-void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 bool Fail(std::string* error, const std::string& message) {
