@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/portable/path_text.h"
 #include "foundation/portable/product.h"
 
 namespace payload {
@@ -93,14 +94,17 @@ std::string ModulePath() {
 }
 
 std::string FolderOf(const std::string& path) {
-    const auto cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+    const long cut = LastSeparator(path.c_str(), path.size());
+    return cut < 0 ? std::string() : path.substr(0, static_cast<size_t>(cut));
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(static_cast<size_t>(LastSeparator(path.c_str(), path.size()) + 1));
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    const char last = folder.back();
-    return last == '\\' || last == '/' ? folder + name : folder + "\\" + name;
+    return EndsWithPathSeparator(folder.c_str(), folder.size()) ? folder + name : folder + "\\" + name;
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

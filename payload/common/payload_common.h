@@ -37,6 +37,8 @@ std::string ModulePath();
 
 /// The folder part of a path, without trailing separator ("" when there is none).
 std::string FolderOf(const std::string& path);
+/// The part of a path after its last separator (the whole path when there is none).
+std::string NameOf(const std::string& path);
 
 /// `folder` + "\" + `name`, without doubling an existing separator.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -42,6 +42,7 @@
 #include "common/payload_common.h"
 #include "engine/fresh_folder.h"
 #include "foundation/folders.h"
+#include "foundation/portable/path_text.h"
 #include "foundation/portable/product.h"
 #include "foundation/system_library.h"
 #include "integration/contained_folders.h"
@@ -195,7 +196,7 @@ std::vector<std::string> PackageFolders() {
             if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
-        return std::count(a.begin(), a.end(), '\\') > std::count(b.begin(), b.end(), '\\');
+        return CountPathSeparators(a.c_str()) > CountPathSeparators(b.c_str());
     });
     return folders;
 }
@@ -285,7 +286,7 @@ SetupString CopyFolderName(uint32_t number) {
 void DeleteOwnFileLater() {
     const std::string self = payload::ModulePath();
     const std::string folder = payload::FolderOf(self);
-    const std::string folder_name = folder.substr(folder.find_last_of('\\') + 1);
+    const std::string folder_name = payload::NameOf(folder);
     const bool own_folder = folder_name.compare(0, sizeof kCopyFolderPrefix - 1, kCopyFolderPrefix) == 0;
     char system_folder[MAX_PATH] = "";
     GetSystemDirectoryA(system_folder, MAX_PATH);

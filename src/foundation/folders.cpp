@@ -2,14 +2,15 @@
 
 #include <windows.h>
 
+#include "foundation/portable/path_text.h"
+
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 void CreateFolderChain(const char* path) {
     SetupString copy(path);
     char* text = copy.Buffer();
     const uint32_t length = copy.Length();
-    for (uint32_t i = 0; i < length; ++i) {
-        if (text[i] != '\\' && text[i] != '/') continue;
+    for (size_t i = NextSeparator(text, 0, length); i < length; i = NextSeparator(text, i + 1, length)) {
         const char separator = text[i];
         text[i] = '\0';
         CreateDirectoryA(text, nullptr);  // existing levels and bare drives fail harmlessly
@@ -26,8 +27,6 @@ SetupString ParentFolderOf(const char* path) {
         if (GetModuleFileNameA(nullptr, own, MAX_PATH) < MAX_PATH) copy.Assign(own);
     }
     if (copy.Length() > 259) copy = copy.Left(259);
-    const int slash = copy.ReverseFind('/');
-    const int backslash = copy.ReverseFind('\\');
-    const int last = slash > backslash ? slash : backslash;
-    return last < 0 ? SetupString() : copy.Left(last);
+    const long last = LastSeparator(copy.c_str(), copy.Length());
+    return last < 0 ? SetupString() : copy.Left(static_cast<int>(last));
 }

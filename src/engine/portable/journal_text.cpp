@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/portable/folder_removal_rules.h"
+#include "foundation/portable/path_text.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr const char kBackupExtension[] = ".081";
 constexpr int kMaxListedFiles = 10;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool StartsWithIgnoringCase(const char* text, const char* prefix) {
     for (; *prefix != '\0'; ++text, ++prefix)
@@ -25,9 +24,8 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix) {
 bool IsBackupPath(const char* path, const SetupString& tempFolder) {
     if (!LiesStrictlyBelow(path, tempFolder.c_str())) return false;
     const char* name = path + LengthWithoutTrailingSeparators(tempFolder.c_str()) + 1;
-    for (const char* p = name; *p != '\0'; ++p)
-        if (IsSeparator(*p)) return false;
     const size_t length = std::strlen(name);
+    if (NextSeparator(name, 0, length) != length) return false;
     const size_t extension = sizeof kBackupExtension - 1;
     return length > extension && StartsWithIgnoringCase(name + length - extension, kBackupExtension);
 }

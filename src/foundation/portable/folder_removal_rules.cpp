@@ -2,16 +2,10 @@
 
 #include <cstring>
 
+#include "foundation/portable/path_text.h"
 #include "foundation/portable/text_locale.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Width in bytes of the character at p: a trail byte may look like a separator.
-size_t CharWidth(const char* text, size_t p, size_t length) {
-    return (p + 1 < length && textlocale::IsLeadByte(static_cast<unsigned char>(text[p]))) ? 2 : 1;
-}
 
 bool HasDriveName(const char* path, size_t length) {
     const char letter = static_cast<char>(path[0] | 0x20);
@@ -33,8 +27,8 @@ bool IsPlainName(const char* name, size_t length) {
 template <typename Visit>
 bool EachElement(const char* text, size_t length, Visit visit) {
     size_t start = 0;
-    for (size_t p = 0; p < length; p += CharWidth(text, p, length)) {
-        if (!IsSeparator(text[p])) continue;
+    for (size_t p = 0; p < length; p += CharWidthAt(text, p, length)) {
+        if (!IsPathSeparator(text[p])) continue;
         if (!visit(text + start, p - start)) return false;
         start = p + 1;
     }
@@ -49,8 +43,8 @@ size_t LengthWithoutTrailingSeparators(const char* path) {
     while (path[length] != '\0') ++length;
     size_t end = 0;  // one past the last character that is not a separator
     for (size_t p = 0; p < length;) {
-        const size_t width = CharWidth(path, p, length);
-        if (width == 2 || !IsSeparator(path[p])) end = p + width;
+        const size_t width = CharWidthAt(path, p, length);
+        if (width == 2 || !IsPathSeparator(path[p])) end = p + width;
         p += width;
     }
     return end;
@@ -61,9 +55,9 @@ bool IsRemovableFolderPath(const char* path) {
     size_t rootLength = 0;
     int rootNames = 0;  // server and share
     if (length > 0 && HasDriveName(path, length)) {
-        if (length == 2 || !IsSeparator(path[2])) return false;  // "C:" is the drive's current folder
+        if (length == 2 || !IsPathSeparator(path[2])) return false;  // "C:" is the drive's current folder
         rootLength = 3;
-    } else if (length >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    } else if (length >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
         rootLength = 2;
         rootNames = 2;
     } else {
@@ -81,7 +75,7 @@ bool IsRemovableFolderPath(const char* path) {
 }
 
 bool StaysInsideFolder(const char* name) {
-    if (name == nullptr || name[0] == '\0' || IsSeparator(name[0])) return false;
+    if (name == nullptr || name[0] == '\0' || IsPathSeparator(name[0])) return false;
     return EachElement(name, std::strlen(name), [](const char* element, size_t n) {
         return n == 0 || IsPlainName(element, n);  // a doubled or trailing separator counts as one
     });
@@ -90,7 +84,7 @@ bool StaysInsideFolder(const char* name) {
 bool LiesStrictlyBelow(const char* path, const char* folder) {
     const size_t base = LengthWithoutTrailingSeparators(folder);
     const size_t length = LengthWithoutTrailingSeparators(path);
-    if (base == 0 || length <= base + 1 || !IsSeparator(path[base]) || !textlocale::Equal(path, folder, base, true))
+    if (base == 0 || length <= base + 1 || !IsPathSeparator(path[base]) || !textlocale::Equal(path, folder, base, true))
         return false;
     return EachElement(path + base + 1, length - base - 1, IsPlainName);
 }

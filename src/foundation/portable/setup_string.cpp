@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "foundation/portable/path_text.h"
 #include "foundation/portable/text_format.h"
 #include "foundation/portable/text_locale.h"
 
@@ -16,9 +17,8 @@ constexpr const char kVersionDelimiters[] = ".,- /\\";
 
 bool InSet(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
-// Width in bytes of the character at p (two for a lead byte followed by a trail byte).
 uint32_t CharWidth(const char* text, uint32_t p, uint32_t length) {
-    return (p + 1 < length && textlocale::IsLeadByte(static_cast<unsigned char>(text[p]))) ? 2 : 1;
+    return static_cast<uint32_t>(CharWidthAt(text, p, length));
 }
 
 // Decimal conversion of the leading digits, saturating instead of overflowing.
@@ -31,14 +31,7 @@ int LeadingNumber(const char* text) {
     return static_cast<int>(value);
 }
 
-bool EndsWithSeparator(const SetupString& s) {
-    const uint32_t length = s.Length();
-    uint32_t last = length;  // start of the last character, walked forward so that trail bytes never count
-    for (uint32_t p = 0; p < length; p += CharWidth(s.c_str(), p, length)) last = p;
-    if (last == length || last + 1 != length) return false;
-    const char c = s.c_str()[last];
-    return c == '\\' || c == '/';
-}
+bool EndsWithSeparator(const SetupString& s) { return EndsWithPathSeparator(s.c_str(), s.Length()); }
 
 }  // namespace
 
@@ -256,28 +249,33 @@ char SetupString::CharAt(uint32_t position) const {
     return buffer_[position];
 }
 
+// The searches go character by character: a trail byte never matches.
 int SetupString::Find(char c, int start) const {
     if (buffer_ == nullptr) return -1;
-    const int length = static_cast<int>(Length());
-    for (int p = start < 0 ? 0 : start; p < length; ++p) {
-        if (buffer_[p] == c) return p;
+    const uint32_t length = Length();
+    for (uint32_t p = start < 0 ? 0 : static_cast<uint32_t>(start); p < length; p += CharWidth(buffer_, p, length)) {
+        if (buffer_[p] == c) return static_cast<int>(p);
     }
     return -1;
 }
 
 int SetupString::ReverseFind(char c, int skip) const {
     if (buffer_ == nullptr) return -1;
-    for (int p = static_cast<int>(Length()) - 1 - skip; p >= 0; --p) {
-        if (buffer_[p] == c) return p;
+    const uint32_t length = Length();
+    const long last = static_cast<long>(length) - 1 - skip;
+    int found = -1;
+    for (uint32_t p = 0; static_cast<long>(p) <= last; p += CharWidth(buffer_, p, length)) {
+        if (buffer_[p] == c) found = static_cast<int>(p);
     }
-    return -1;
+    return found;
 }
 
 int SetupString::Count(char c, int start) const {
     if (buffer_ == nullptr) return 0;
     int count = 0;
-    const int length = static_cast<int>(Length());
-    for (int p = start < 0 ? 0 : start; p < length; ++p) count += buffer_[p] == c;
+    const uint32_t length = Length();
+    for (uint32_t p = start < 0 ? 0 : static_cast<uint32_t>(start); p < length; p += CharWidth(buffer_, p, length))
+        count += buffer_[p] == c;
     return count;
 }
 

@@ -1,6 +1,7 @@
 // The few locale-aware character services the text type needs. The Windows
 // build answers them with the user's default locale and ANSI code page; the
-// portable build (native tests and tools) answers them for plain ASCII.
+// portable build (native tests and tools) answers them for plain ASCII, or
+// as code page 932 when a test asks for it (text_locale_portable.h).
 #pragma once
 
 #include <cstddef>

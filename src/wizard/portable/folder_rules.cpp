@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/portable/install_choices.h"
+#include "foundation/portable/path_text.h"
 #include "foundation/portable/product.h"
 #include "foundation/portable/text_locale.h"
 
@@ -68,13 +69,7 @@ bool HasValidPathCharacters(const char* text) {
 SetupString DriveRootOfPath(const char* path) {
     SetupString first(path);
     if (first.Length() > kMaxPathText) first = first.Left(kMaxPathText);
-    for (uint32_t i = 0; i < first.Length(); ++i) {
-        const char c = first.CharAt(i);
-        if (c == '\\' || c == '/') {
-            first = first.Left(static_cast<int>(i));
-            break;
-        }
-    }
+    first = first.Left(static_cast<int>(NextSeparator(first.c_str(), 0, first.Length())));
     if (first.Empty() || first.CharAt(first.Length() - 1) != ':') return SetupString();
     first.Append("\\");
     return first;

@@ -1,0 +1,75 @@
+#include "foundation/portable/path_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/portable/install_state.h"
+#include "foundation/portable/folder_removal_rules.h"
+#include "foundation/portable/setup_string.h"
+#include "foundation/portable/text_locale_portable.h"
+
+namespace {
+
+// Code page 932 texts whose second byte is that of "\": "ソ" and "表".
+#define SO "\x83\x5C"
+#define HYO "\x95\x5C"
+
+class DoubleBytePaths : public ::testing::Test {
+protected:
+    void SetUp() override { textlocale::SimulateCodePage932(true); }
+    void TearDown() override { textlocale::SimulateCodePage932(false); }
+};
+
+TEST_F(DoubleBytePaths, ScansStepOverTrailBytesThatLookLikeSeparators) {
+    struct Case {
+        const char* path;
+        long last;
+        int count;
+        bool endsWithSeparator;
+    } cases[] = {
+        {"C:\\Users\\" SO "\\Documents\\Korvane", 21, 4, false},
+        {"C:\\Users\\" SO, 8, 2, false},
+        {"C:\\Users\\" HYO "\\", 11, 3, true},
+        {SO HYO, -1, 0, false},
+        {"C:/" SO "/x", 5, 2, false},
+        {"C:\\\x83", 2, 1, false},  // a lead byte cut off at the end is a character of its own
+        {"", -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        const size_t length = std::strlen(c.path);
+        EXPECT_EQ(LastSeparator(c.path, length), c.last) << c.path;
+        EXPECT_EQ(CountPathSeparators(c.path), c.count) << c.path;
+        EXPECT_EQ(CountSeparators(c.path), c.count) << c.path;
+        EXPECT_EQ(EndsWithPathSeparator(c.path, length), c.endsWithSeparator) << c.path;
+    }
+}
+
+TEST_F(DoubleBytePaths, TextSearchesFindOnlyWholeCharacters) {
+    const SetupString path("C:\\" SO "\\" HYO);
+    EXPECT_EQ(path.ReverseFind('\\'), 5);
+    EXPECT_EQ(path.ReverseFind('\\', 3), 2);
+    EXPECT_EQ(path.Find('\\', 3), 5);
+    EXPECT_EQ(path.Find('\\', 6), -1);
+    EXPECT_EQ(path.Count('\\'), 2);
+    EXPECT_STREQ(WithTrailingSeparator("C:\\" SO).c_str(), "C:\\" SO "\\");
+    EXPECT_STREQ(WithoutTrailingSeparator("C:\\" SO "\\").c_str(), "C:\\" SO);
+}
+
+TEST_F(DoubleBytePaths, FileNamesAndFoldersKeepTheirLastCharacter) {
+    const std::string hidden = std::string("C:\\") + SO + "__cdca.lx";
+    EXPECT_FALSE(IsHiddenCopyPath(hidden.c_str()));
+    EXPECT_TRUE(IsHiddenCopyPath((std::string("C:\\") + SO + "\\__cdca.lx").c_str()));
+    EXPECT_TRUE(LiesStrictlyBelow("C:\\Users\\" SO "\\Korvane\\kvr.exe", "C:\\Users\\" SO "\\Korvane"));
+    EXPECT_TRUE(IsRemovableFolderPath("C:\\" SO));
+}
+
+TEST(SingleBytePaths, HighBytesAreCharactersOfTheirOwn) {
+    // Code page 1252: 0x83 is a letter, and the next byte is a separator.
+    const char* path = "C:\\x\x83\\y";
+    EXPECT_EQ(LastSeparator(path, std::strlen(path)), 5);
+    EXPECT_EQ(CountPathSeparators(path), 2);
+}
+
+}  // namespace
