@@ -94,7 +94,7 @@ std::string ModulePath() {
 }
 
 std::string FolderOf(const std::string& path) {
-    const long cut = LastSeparator(path.c_str(), path.size());
+    const long cut = FolderPartLength(path.c_str(), path.size());
     return cut < 0 ? std::string() : path.substr(0, static_cast<size_t>(cut));
 }
 

@@ -35,7 +35,7 @@ bool HasFlag(const std::vector<std::string>& args, const char* flag);
 /// Full path of the running executable.
 std::string ModulePath();
 
-/// The folder part of a path, without trailing separator ("" when there is none).
+/// The folder part of a path, without trailing separator except a drive root's ("" when there is none).
 std::string FolderOf(const std::string& path);
 /// The part of a path after its last separator (the whole path when there is none).
 std::string NameOf(const std::string& path);

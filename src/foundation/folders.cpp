@@ -27,6 +27,6 @@ SetupString ParentFolderOf(const char* path) {
         if (GetModuleFileNameA(nullptr, own, MAX_PATH) < MAX_PATH) copy.Assign(own);
     }
     if (copy.Length() > 259) copy = copy.Left(259);
-    const long last = LastSeparator(copy.c_str(), copy.Length());
+    const long last = FolderPartLength(copy.c_str(), copy.Length());
     return last < 0 ? SetupString() : copy.Left(static_cast<int>(last));
 }

@@ -11,5 +11,6 @@ void CreateFolderChain(const char* path);
 /// from a current folder ("D:", "D:x", "x"), nor a link or junction: removing one unlinks it, or on some
 /// systems removes the folder it points at.
 bool RemoveEmptyFolder(const char* path);
-/// The text before the last separator of `path` (null: the setup's own executable path).
+/// The text before the last separator of `path`, or the drive's root "C:\" (null: the setup's own executable
+/// path).
 SetupString ParentFolderOf(const char* path);

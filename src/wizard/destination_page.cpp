@@ -25,17 +25,13 @@ SetupString DefaultInstallFolder() {
         base = SpecialFolderPath(CSIDL_PROGRAM_FILES);
         if (!PathExists(base.c_str())) base = SpecialFolderPath(CSIDL_PERSONAL);
     }
-    SetupString folder;
-    folder.Format("%s\\%s", WithoutTrailingSeparator(base.c_str()).c_str(), product::kName);
-    return folder;
+    return Concat(WithTrailingSeparator(base.c_str()), product::kName);
 }
 
 // The program is installed when the recorded folder still holds its executable.
 bool HoldsInstalledProgram(const SetupString& folder) {
     if (!PathExists(folder.c_str())) return false;
-    SetupString program;
-    program.Format("%s\\%s", folder.c_str(), product::kMainExecutable);
-    return PathExists(program.c_str());
+    return PathExists(Concat(WithTrailingSeparator(folder.c_str()), product::kMainExecutable).c_str());
 }
 
 void ShowPerUserInformation(HWND page) {

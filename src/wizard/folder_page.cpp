@@ -5,6 +5,7 @@
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
+#include "integration/contained_folders.h"
 #include "resources/resource.h"
 #include "wizard/page_support.h"
 #include "wizard/path_validation.h"
@@ -55,8 +56,7 @@ INT_PTR FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, co
 
 SetupString OfferedFolder(const FolderPage& traits, bool& locked) {
     SetupString recorded = ReadSetting(HKEY_CURRENT_USER, traits.settingName, "");
-    recorded.Trim(kBlanks);
-    SetupString folder = WithoutTrailingSeparator(recorded.c_str());
+    SetupString folder = StoredFolderPath(recorded.c_str());
     locked = traits.isLocked(folder);
     if (!locked && folder.Empty()) folder = traits.suggestion();
     return folder;
@@ -89,7 +89,7 @@ void BrowseFolderPage(HWND page, const FolderPage& traits) {
 
 int AcceptFolder(const FolderPage& traits, const char* text) {
     const int verdict = ValidateFolderPath(text, traits.pathPhrase, traits.folderPhrase);
-    if (verdict == 1) g_choices.*traits.choice = WithoutTrailingSeparator(text);
+    if (verdict == 1) g_choices.*traits.choice = FullFolderPath(text);
     return verdict;
 }
 

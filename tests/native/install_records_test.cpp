@@ -24,6 +24,13 @@ TEST(UninstallEntry, SixValuesWithTheUninstallerPathQuoted) {
     EXPECT_STREQ(UninstallEntryValues("D:\\K\\")[1].value.c_str(), "\"D:\\K\\uninst_kvr.exe\"");
 }
 
+TEST(AppsEntry, AProgramInADriveRootIsLocatedAtThatRoot) {
+    const auto values = AppsEntryValues("D:\\", 1, 2026, 12, 13);
+    EXPECT_STREQ(values[0].text.c_str(), "\"D:\\kvr.exe\",0");
+    EXPECT_STREQ(values[1].text.c_str(), "D:\\");  // not "D:", the folder current on that drive
+    EXPECT_STREQ(values[9].text.c_str(), "\"D:\\uninst_kvr.exe\" /S");
+}
+
 TEST(AppsEntry, TenValuesAfterTheSixInTheirOrder) {
     const auto values = AppsEntryValues("C:\\Users\\Ann Lee\\Korvane\\", 2049, 2026, 3, 7);
     const struct {

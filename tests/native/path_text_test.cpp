@@ -73,3 +73,40 @@ TEST(SingleBytePaths, HighBytesAreCharactersOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FolderPaths, StoredFormKeepsOnlyADriveRootsSeparator) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    } cases[] = {
+        {"C:\\Korvane", "C:\\Korvane"},
+        {"C:\\Korvane\\\\", "C:\\Korvane"},
+        {" C:\\Korvane/\\ ", "C:\\Korvane"},
+        {"C:", "C:\\"},
+        {"d:\\\\", "d:\\"},
+        {"C:Korvane", "C:Korvane"},
+        {"\\\\server\\share\\", "\\\\server\\share"},
+        {"1:", "1:"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(StoredFolderPath(c.given).c_str(), c.stored) << c.given;
+}
+
+TEST(FolderPaths, TheFolderOfAFileInADriveRootIsTheRoot) {
+    struct Case {
+        const char* path;
+        long folderLength;
+    } cases[] = {
+        {"C:\\kvr.exe", 3},
+        {"C:\\Korvane\\kvr.exe", 10},
+        {"C:kvr.exe", -1},
+        {"kvr.exe", -1},
+        {"Quick Setup\\pics", 11},
+        {"\\\\server\\share\\kvr.exe", 14},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FolderPartLength(c.path, std::strlen(c.path)), c.folderLength) << c.path;
+}
+
+}  // namespace

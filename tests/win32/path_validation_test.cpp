@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "driver.h"
@@ -17,6 +18,25 @@ namespace {
 
 using driver::IsFolder;
 using driver::SpecialFolder;
+
+TEST(FullFolderPath, ABareDriveIsItsRootAndNoSeparatorIsLeftOver) {
+    char current[MAX_PATH] = "";
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+    const struct Case {
+        const char* given;
+        std::string stored;
+    } cases[] = {
+        {"C:", "C:\\"},  // the root, whatever folder is current on C:
+        {"c:\\\\", "c:\\"},
+        {"C:\\Korvane\\\\", "C:\\Korvane"},
+        {"C:\\Korvane\\\\\\", "C:\\Korvane"},
+        {" C:/Apps/Korvane/ ", "C:\\Apps\\Korvane"},
+        {"C:\\Apps\\..\\Korvane", "C:\\Korvane"},
+        {"C:\\Apps\\\\Korvane", "C:\\Apps\\Korvane"},
+        {"Korvane", std::string(current) + (current[std::strlen(current) - 1] == '\\' ? "" : "\\") + "Korvane"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(FullFolderPath(c.given).c_str(), c.stored.c_str()) << c.given;
+}
 
 TEST(IsOwnStartMenuFolder, OnlyStrictlyBelowTheStartMenuNotProgramsAndOutsideStartupOnceMadeFull) {
     const std::string startMenu = SpecialFolder(CSIDL_STARTMENU);

@@ -23,6 +23,11 @@ long LastSeparator(const char* text, size_t length) {
     return last;
 }
 
+long FolderPartLength(const char* text, size_t length) {
+    const long last = LastSeparator(text, length);
+    return last == 2 && text[1] == ':' ? 3 : last;
+}
+
 int CountPathSeparators(const char* text) {
     const size_t length = std::strlen(text);
     int count = 0;

@@ -13,6 +13,9 @@ size_t CharWidthAt(const char* text, size_t p, size_t length);
 size_t NextSeparator(const char* text, size_t from, size_t length);
 /// Position of the last separator of `text`; -1 when there is none.
 long LastSeparator(const char* text, size_t length);
+/// The length of the folder part of `text`: up to its last separator, which a drive's root keeps ("C:\" of
+/// "C:\x", never the drive-relative "C:"); -1 when there is no separator.
+long FolderPartLength(const char* text, size_t length);
 /// How many separators `text` holds.
 int CountPathSeparators(const char* text);
 /// True when the last character of `text` is a separator.

@@ -477,6 +477,16 @@ SetupString WithoutTrailingSeparator(const char* text) {
     return result;
 }
 
+SetupString StoredFolderPath(const char* text) {
+    SetupString folder(text);
+    folder.Trim(kBlanks);
+    while (EndsWithSeparator(folder)) folder.DropLast();
+    const char* p = folder.c_str();
+    const bool bareDrive = folder.Length() == 2 && p[1] == ':' && ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
+    if (bareDrive) folder.AppendChar('\\');
+    return folder;
+}
+
 void KeepVersionChars(SetupString& text) {
     SetupString kept;
     const char* p = text.c_str();

@@ -117,5 +117,8 @@ SetupString Concat(const SetupString& a, const char* b);
 SetupString WithTrailingSeparator(const char* text);
 /// Trimmed copy with one trailing "\" or "/" removed.
 SetupString WithoutTrailingSeparator(const char* text);
+/// A folder as the setup stores and records it: blanks trimmed and no separator at the end, except that a
+/// drive's root keeps (or gets) its own: "C:\Korvane\\" gives "C:\Korvane", "C:" and "C:\\" give "C:\".
+SetupString StoredFolderPath(const char* text);
 /// In place: keeps only the digits and dots.
 void KeepVersionChars(SetupString& text);

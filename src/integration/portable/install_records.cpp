@@ -36,7 +36,7 @@ std::array<AppsEntryValue, 10> AppsEntryValues(const char* installFolder, uint64
     const uint64_t kilobytes = (installedBytes + 1023) / 1024;
     return {{
         Text("DisplayIcon", icon),
-        Text("InstallLocation", WithoutTrailingSeparator(installFolder)),
+        Text("InstallLocation", StoredFolderPath(installFolder)),
         Number("EstimatedSize", kilobytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kilobytes)),
         Text("InstallDate", date),
         Number("VersionMajor", product::kVersionMajor),
