@@ -102,6 +102,12 @@ std::string NameOf(const std::string& path) {
     return path.substr(static_cast<size_t>(LastSeparator(path.c_str(), path.size()) + 1));
 }
 
+std::string QuotedArgument(const std::string& text) {
+    size_t length = text.size();
+    while (EndsWithPathSeparator(text.c_str(), length) && text[length - 1] == '\\') --length;
+    return "\"" + text + std::string(text.size() - length, '\\') + "\"";
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return EndsWithPathSeparator(folder.c_str(), folder.size()) ? folder + name : folder + "\\" + name;

@@ -40,6 +40,10 @@ std::string FolderOf(const std::string& path);
 /// The part of a path after its last separator (the whole path when there is none).
 std::string NameOf(const std::string& path);
 
+/// `text` in quotation marks, as CommandLineToArgvW reads it back: the backslashes that end it are doubled, or
+/// the one of "C:\" would make the closing mark a quotation mark of the text.
+std::string QuotedArgument(const std::string& text);
+
 /// `folder` + "\" + `name`, without doubling an existing separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -325,7 +325,7 @@ bool StartTemporaryCopy(const std::string& copy_path, const std::string& program
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0))
         return false;
     const win::KernelHandle inherited(self);
-    std::string command = "\"" + copy_path + "\" /finish \"" + program_folder + "\" /waitfor " +
+    std::string command = "\"" + copy_path + "\" /finish " + payload::QuotedArgument(program_folder) + " /waitfor " +
                           std::to_string(reinterpret_cast<UINT_PTR>(self)) + (g_silent ? " /S" : "");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -100,6 +100,33 @@ TEST_F(Unattended, PassiveTakesTheGivenFoldersAndTasks) {
     EXPECT_TRUE(driver::FileExists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Korvane.lnk"));
 }
 
+// "W:" alone names the folder current on that drive; the setup takes it, as it probes it, as the drive's root.
+TEST_F(Unattended, AFolderGivenAsABareDriveIsThatDrivesRootEverywhere) {
+    if (!driver::IsFolder("W:\\")) GTEST_SKIP() << "drive W: is not linked (fixture e2e_unattended_fixed_drive)";
+    // What a failed run records is not removed by the tear-down: that would take the drive's root with it.
+    struct ForgetRecordedFolders {
+        ~ForgetRecordedFolders() { driver::ResetSetupRegistry(); }
+    } forget;
+    ASSERT_EQ(Run("/silent /dir W: /data W:\\Recordings\\\\ /desktop"), 0u) << Log();
+    EXPECT_EQ(driver::GetSetting("InstallFolder"), "W:\\");
+    EXPECT_EQ(driver::GetSetting("SetupSchdRcFldr"), "W:\\Recordings");
+    EXPECT_TRUE(driver::FileExists("W:\\kvr.exe"));
+    EXPECT_EQ(driver::ReadValue(product::kUninstallKey, "InstallLocation").text, "W:\\");
+    EXPECT_EQ(driver::ReadValue(product::kUninstallKey, "QuietUninstallString").text, "\"W:\\uninst_kvr.exe\" /S");
+    EXPECT_EQ(driver::LinkTarget(startMenu_ + "\\Korvane.lnk"), "W:\\kvr.exe");
+    EXPECT_EQ(driver::LinkTarget(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + "\\Korvane.lnk"), "W:\\kvr.exe");
+    // The recorded root is offered again as the root.
+    ASSERT_EQ(Run("/silent"), 0u) << Log();
+    EXPECT_EQ(driver::GetSetting("InstallFolder"), "W:\\");
+
+    driver::Process uninstaller = driver::Process::Start("W:\\uninst_kvr.exe", "/S");
+    ASSERT_TRUE(uninstaller.WaitForExit());
+    EXPECT_EQ(uninstaller.ExitCode(), 0u);
+    EXPECT_FALSE(driver::FileExists("W:\\kvr.exe"));
+    // The uninstaller's temporary copy removes the settings last.
+    EXPECT_TRUE(driver::WaitUntil([] { return driver::GetSetting("InstallFolder").empty(); }));
+}
+
 TEST_F(Unattended, EveryEndingHasItsExitCodeAndItsLine) {
     const std::string blocked = scratch_ + "\\blocked";
     const struct Case {
