@@ -29,7 +29,8 @@
 // the package but the uninstaller: a removal whose last step did not happen):
 // a record that names another folder could name one full of the user's own
 // files. The Start Menu links go only from a folder below the Programs folder
-// and outside Startup, where their generic names are ours alone.
+// and outside Startup, and only those that lead into the program folder: a
+// folder there may be shared with another program, whose "Uninstall.lnk" stays.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -231,16 +232,26 @@ std::string RecordedStartMenuFolder() {
     return IsOwnStartMenuFolder(folder.c_str()) ? folder : std::string();
 }
 
-void RemoveShortcuts(const std::string& start_menu_folder) {
+// Deletes the link at `path` when it leads into `program_folder`: another program's link of the same name
+// (a Start Menu folder may be shared, and "Uninstall.lnk" is anybody's name) stays.
+void DeleteOwnLink(const std::string& path, const std::string& program_folder) {
+    if (OwnerOfLink(path.c_str(), program_folder.c_str()) == LinkOwner::Ours) DeleteWithRetry(path);
+}
+
+// The links are read through the shell's link object, which needs COM on this thread.
+void RemoveShortcuts(const std::string& start_menu_folder, const std::string& program_folder) {
+    const win::ComApartment com(win::ComApartment::Kind::Com);
     if (!start_menu_folder.empty()) {
-        for (const char* link : kStartMenuLinks) DeleteWithRetry(payload::JoinPath(start_menu_folder, link));
+        for (const char* link : kStartMenuLinks)
+            DeleteOwnLink(payload::JoinPath(start_menu_folder, link), program_folder);
         RemoveEmptyFolder(start_menu_folder.c_str());
     }
     const std::string desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
-    if (!desktop.empty()) DeleteWithRetry(payload::JoinPath(desktop, "Korvane.lnk"));
+    if (!desktop.empty()) DeleteOwnLink(payload::JoinPath(desktop, "Korvane.lnk"), program_folder);
     const std::string app_data = SpecialFolder(CSIDL_APPDATA);
     if (!app_data.empty())
-        DeleteWithRetry(payload::JoinPath(app_data, "Microsoft\\Internet Explorer\\Quick Launch\\Korvane.lnk"));
+        DeleteOwnLink(payload::JoinPath(app_data, "Microsoft\\Internet Explorer\\Quick Launch\\Korvane.lnk"),
+                      program_folder);
 }
 
 void RemoveSettings() {
@@ -257,8 +268,8 @@ void RemoveSettings() {
 
 // What remains once the program files are gone: the shortcuts, the settings and, last, the uninstall entry,
 // so that a removal cut short can be started again from Add/Remove Programs.
-void RemoveRegistration() {
-    RemoveShortcuts(RecordedStartMenuFolder());
+void RemoveRegistration(const std::string& program_folder) {
+    RemoveShortcuts(RecordedStartMenuFolder(), program_folder);
     RemoveSettings();
     RegDeleteKeyA(HKEY_CURRENT_USER, product::kUninstallKey);
 }
@@ -400,7 +411,7 @@ int FinishRemoval(const std::string& program_folder, const std::string& waitfor)
     const std::string original = payload::JoinPath(program_folder, product::kUninstaller);
     const bool gone = DeleteWithRetry(original);
     RemoveEmptyProgramFolders(program_folder);
-    if (gone) RemoveRegistration();
+    if (gone) RemoveRegistration(program_folder);
     DeleteOwnFileLater();
     return gone ? kExitRemoved : ReportFilesLeft({original});
 }

@@ -18,3 +18,14 @@ SetupString FullFolderPath(const char* folder);
 /// ("Uninstall.lnk") would replace or remove links of others in any other place, and in Startup they would
 /// run at every logon.
 bool IsOwnStartMenuFolder(const char* folder);
+
+/// Whose the file at `link` is, judged by the target of the shell link it holds.
+enum class LinkOwner {
+    None,   ///< nothing is there: a link may be made
+    Ours,   ///< a shell link whose target lies below `folder`, or is `sameTarget`
+    Other,  ///< another program's link, or a file the shell cannot read as a link: it is never replaced nor removed
+};
+
+/// Reads the link at `link` through the shell's link object (COM must be initialised on the calling thread).
+/// `sameTarget` (may be null) is one more full path that counts as ours.
+LinkOwner OwnerOfLink(const char* link, const char* folder, const char* sameTarget = nullptr);

@@ -6,6 +6,7 @@
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
 #include "foundation/registry.h"
+#include "foundation/run_log.h"
 #include "foundation/win_handles.h"
 #include "integration/contained_folders.h"
 
@@ -21,10 +22,41 @@ struct Targets {
     SetupString uninstaller;
 };
 
-Targets BuildTargets() {
-    const SetupString folder = WithTrailingSeparator(g_choices.InstallFolder.c_str());
+Targets BuildTargets(const char* programFolder) {
+    const SetupString folder = WithTrailingSeparator(programFolder);
     return {Concat(folder, product::kMainExecutable), Concat(folder, product::kManualPage),
             Concat(folder, product::kQuickSetupPage), Concat(folder, product::kUninstaller)};
+}
+
+// The targets of the links being made, and those an earlier installation in another folder made.
+struct LinkTargets {
+    Targets current = BuildTargets(g_choices.InstallFolder.c_str());
+    // Still the earlier installation's record: the settings step comes after this one.
+    SetupString earlierFolder = ReadSetting(HKEY_CURRENT_USER, "InstallFolder", "");
+    Targets earlier = BuildTargets(earlierFolder.c_str());
+
+    const char* Earlier(SetupString Targets::*target) const {
+        return earlierFolder.Empty() ? nullptr : (earlier.*target).c_str();
+    }
+};
+
+// Whether the link at `path` may be replaced or removed: nothing is there, or its target lies in the folder
+// being installed, or is the same link's target in the earlier installation's folder. The link of another
+// program with the same generic name ("Uninstall.lnk" in a Start Menu folder it shares) stays as it is.
+bool MayReplaceLink(const char* path, const LinkTargets& targets, SetupString Targets::*target) {
+    if (OwnerOfLink(path, g_choices.InstallFolder.c_str(), targets.Earlier(target)) != LinkOwner::Other) return true;
+    SetupString line;
+    line.Format("kept the link of another program: %s", path);
+    LogRunLine(line.c_str());
+    return false;
+}
+
+void DeleteOwnLink(const char* path, const LinkTargets& targets, SetupString Targets::*target) {
+    if (MayReplaceLink(path, targets, target)) DeleteFileA(path);
+}
+
+void CreateOwnLink(const char* path, const LinkTargets& targets, SetupString Targets::*target) {
+    if (MayReplaceLink(path, targets, target)) CreateShortcutFile(path, (targets.current.*target).c_str());
 }
 
 // "folder" + "name.lnk"; `folder` ends with a separator.
@@ -34,36 +66,36 @@ SetupString LinkPath(const char* folder, const char* name) {
     return path;
 }
 
-// The Start Menu folder's links besides the one named after the application, with their targets.
+// The Start Menu folder's links, with their targets.
 struct FixedLink {
     const char* name;
     SetupString Targets::*target;
 };
-const FixedLink kFixedLinks[] = {
+const FixedLink kStartMenuLinks[] = {
+    {product::kName, &Targets::application},
     {"Manual", &Targets::manual},
     {"Quick Hardware Setup", &Targets::guide},
     {"Uninstall", &Targets::uninstaller},
 };
 
 // A recorded folder outside the Programs folder, or in Startup, is left alone: its links are not ours.
-void RemoveOldStartMenuFolder() {
+void RemoveOldStartMenuFolder(const LinkTargets& targets) {
     const SetupString recorded = ReadSetting(HKEY_CURRENT_USER, kStartMenuRecord, "");
     if (recorded.Empty() || !IsOwnStartMenuFolder(recorded.c_str())) return;
     const SetupString folder = WithTrailingSeparator(recorded.c_str());
-    DeleteFileA(LinkPath(folder.c_str(), kOldLinkName).c_str());
-    DeleteFileA(LinkPath(folder.c_str(), product::kName).c_str());
-    for (const FixedLink& link : kFixedLinks) DeleteFileA(LinkPath(folder.c_str(), link.name).c_str());
+    DeleteOwnLink(LinkPath(folder.c_str(), kOldLinkName).c_str(), targets, &Targets::application);
+    for (const FixedLink& link : kStartMenuLinks)
+        DeleteOwnLink(LinkPath(folder.c_str(), link.name).c_str(), targets, link.target);
     if (RemoveEmptyFolder(folder.c_str()))
         WriteSetting(kStartMenuRecord, "", HKEY_CURRENT_USER);
 }
 
-void CreateStartMenuFolder(const Targets& targets) {
+void CreateStartMenuFolder(const LinkTargets& targets) {
     const char* folder = g_choices.StartMenuPath.c_str();
     if (g_choices.CreateStartMenuFolder != 1 || !IsOwnStartMenuFolder(folder)) return;
     CreateFolderChain(folder);
-    CreateShortcutFile(LinkPath(folder, product::kName).c_str(), targets.application.c_str());
-    for (const FixedLink& link : kFixedLinks)
-        CreateShortcutFile(LinkPath(folder, link.name).c_str(), (targets.*link.target).c_str());
+    for (const FixedLink& link : kStartMenuLinks)
+        CreateOwnLink(LinkPath(folder, link.name).c_str(), targets, link.target);
     WriteSetting(kStartMenuRecord, folder, HKEY_CURRENT_USER);
 }
 
@@ -75,19 +107,19 @@ struct ShellFolderLink {
     const int32_t* wanted;
 };
 
-void UpdateShellFolderLink(HWND page, IMalloc* allocator, const ShellFolderLink& link, const char* target) {
+void UpdateShellFolderLink(HWND page, IMalloc* allocator, const ShellFolderLink& link, const LinkTargets& targets) {
     win::ShellMemory<ITEMIDLIST> items(allocator);
     if (FAILED(SHGetSpecialFolderLocation(page, link.csidl, items.Receive()))) return;
     char path[MAX_PATH] = "";
     if (SHGetPathFromIDListA(items.Get(), path)) {
         const SetupString folder = Concat(WithTrailingSeparator(path), link.subfolder);
-        DeleteFileA(LinkPath(folder.c_str(), kOldLinkName).c_str());
+        DeleteOwnLink(LinkPath(folder.c_str(), kOldLinkName).c_str(), targets, &Targets::application);
         const SetupString current = LinkPath(folder.c_str(), product::kName);
         if (*link.wanted == 1) {
             CreateFolderChain(current.c_str());
-            CreateShortcutFile(current.c_str(), target);
+            CreateOwnLink(current.c_str(), targets, &Targets::application);
         } else {
-            DeleteFileA(current.c_str());
+            DeleteOwnLink(current.c_str(), targets, &Targets::application);
         }
     }
 }
@@ -115,8 +147,8 @@ int InstallShortcutsStep(const InstallStepContext& step) {
         return 0;
     }
     step.ShowCaption("Installing shortcuts...");
-    const Targets targets = BuildTargets();
-    RemoveOldStartMenuFolder();
+    const LinkTargets targets;
+    RemoveOldStartMenuFolder(targets);
     CreateStartMenuFolder(targets);
 
     win::ComPtr<IMalloc> allocator;
@@ -125,6 +157,6 @@ int InstallShortcutsStep(const InstallStepContext& step) {
         {CSIDL_DESKTOPDIRECTORY, "", &g_choices.DesktopIcon},
         {CSIDL_APPDATA, "Microsoft\\Internet Explorer\\Quick Launch\\", &g_choices.QuickLaunchIcon},
     };
-    for (const ShellFolderLink& link : links) UpdateShellFolderLink(step.page, allocator.Get(), link, targets.application.c_str());
+    for (const ShellFolderLink& link : links) UpdateShellFolderLink(step.page, allocator.Get(), link, targets);
     return 1;
 }

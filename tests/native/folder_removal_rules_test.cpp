@@ -64,6 +64,25 @@ TEST(IsRemovableFolderPath, OnlyFoldersBelowARootOfTheirOwn) {
     for (const Case& c : cases) EXPECT_EQ(IsRemovableFolderPath(c.path), c.removable) << (c.path ? c.path : "(null)");
 }
 
+TEST(HasDotElement, FindsElementsOfDotsAndSpacesAlone) {
+    struct Case {
+        const char* path;
+        bool dotted;
+    } cases[] = {
+        {"C:\\Korvane\\..\\..\\Windows", true},
+        {"C:\\.\\Korvane", true},
+        {"C:/Korvane/..", true},
+        {"C:\\Korvane\\. .\\x", true},
+        {"..\\x", true},
+        {"C:\\x.y\\.hidden \\a b..", false},
+        {"C:\\Korvane\\\\Data\\", false},
+        {"Korvane", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HasDotElement(c.path), c.dotted) << c.path;
+    EXPECT_FALSE(HasDotElement(nullptr));
+}
+
 TEST(LengthWithoutTrailingSeparators, DropsEverySeparatorThatEndsThePath) {
     struct Case {
         const char* path;

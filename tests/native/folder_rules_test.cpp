@@ -87,6 +87,13 @@ TEST_F(JudgeFolder, EachFormFailureHasItsMessageAndNeverProbes) {
         {" \t\r\n ", kFixed, "Please specify folder where you'd like to install the program..."},
         {"C:\\a:b", kFixed, std::string("ERROR: Specified path for installation is not valid.\n\n") + kUseBrowse},
         {"C:\\a?", kFixed, std::string("ERROR: Specified path for installation is not valid.\n\n") + kUseBrowse},
+        // Elements the system reads as "." or "..": the folder could be one of the system's own.
+        {"C:\\Korvane\\..\\..\\Windows", kFixed,
+         std::string("ERROR: Specified path for installation is not valid.\n\n") + kUseBrowse},
+        {"C:\\.\\Korvane", kFixed,
+         std::string("ERROR: Specified path for installation is not valid.\n\n") + kUseBrowse},
+        {"C:\\Korvane\\. .", kFixed,
+         std::string("ERROR: Specified path for installation is not valid.\n\n") + kUseBrowse},
         {"\\\\server\\share", 0,
          std::string("ERROR: Specified path is not recognized...\n(A path should start with a drive letter followed "
                      "by the colon and slash.)\n\n") +

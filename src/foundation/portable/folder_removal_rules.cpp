@@ -1,5 +1,6 @@
 #include "foundation/portable/folder_removal_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/portable/path_text.h"
@@ -48,6 +49,13 @@ size_t LengthWithoutTrailingSeparators(const char* path) {
         p += width;
     }
     return end;
+}
+
+bool HasDotElement(const char* path) {
+    if (path == nullptr) return false;
+    return !EachElement(path, std::strlen(path), [](const char* name, size_t n) {
+        return n == 0 || !std::all_of(name, name + n, [](char c) { return c == '.' || c == ' '; });
+    });
 }
 
 bool IsRemovableFolderPath(const char* path) {

@@ -14,6 +14,10 @@ size_t LengthWithoutTrailingSeparators(const char* path);
 /// for device paths ("\\?\", "\\.\") and for paths with a "." or ".." element, which may climb to a root.
 bool IsRemovableFolderPath(const char* path);
 
+/// True when an element of `path` is made of dots and spaces alone, which the system reads as "." or "..": the
+/// path may then lead somewhere else than it seems ("C:\Korvane\..\..\Windows").
+bool HasDotElement(const char* path);
+
 /// True when `name`, joined to a folder, stays strictly below it: not empty, not rooted ("\x", "\\server", "C:\x"),
 /// no drive, stream or device colon, and no element of dots and spaces alone, which the system reads as "." or
 /// "..". Doubled and trailing separators are allowed: the system reads them as one.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/portable/folder_removal_rules.h"
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/path_text.h"
 #include "foundation/portable/product.h"
@@ -81,7 +82,8 @@ FolderVerdict JudgeFolderPath(const FolderCheck& check, WritableProbe probeWrita
         message.Format("Please specify %s...", check.folderPhrase);
         return Stop(message);
     }
-    if (!HasValidPathCharacters(check.text)) {
+    // A "." or ".." element could lead the installation into a folder of the system's own.
+    if (!HasValidPathCharacters(check.text) || HasDotElement(check.text)) {
         message.Format("ERROR: Specified %s is not valid.\n\n%s", check.pathPhrase, kUseBrowse);
         return Stop(message);
     }

@@ -234,6 +234,18 @@ protected:
         ASSERT_TRUE(driver::WaitUntil([&] { return driver::IsWizardButtonEnabled(wizard_, driver::kNext); }));
     }
 
+    // Runs the registered uninstaller with "/S" and waits until the removal is over.
+    void UninstallSilently() {
+        const RegistryValue command = ReadValue(product::kUninstallKey, "UninstallString");
+        ASSERT_TRUE(command.found);
+        // The uninstaller hands the work to a copy of itself in the temporary folder, which deletes itself last.
+        const std::string copies = driver::TempFolder() + "kvruninst-*";
+        const std::set<std::string> copiesBefore = FilesMatching(copies);
+        RunToEnd(command.text + " /S", Scratch("kvr-install-uninstall") + "\\output.txt");
+        EXPECT_TRUE(driver::WaitUntil(
+            [&] { return !KeyExists(product::kUninstallKey) && FilesMatching(copies) == copiesBefore; }, 60000));
+    }
+
     std::string StartMenuFolder() const {
         return startMenuName_.empty() ? "" : SpecialFolder(CSIDL_STARTMENU) + "\\" + startMenuName_;
     }
@@ -530,15 +542,7 @@ TEST_F(SetupInstall, RegisteredUninstallerRemovesEverythingButTheDataFolder) {
     InstallAndClose(answers);
     ASSERT_TRUE(driver::FileExists(DesktopLink()));
     ASSERT_TRUE(driver::FileExists(QuickLaunchLink()));
-    const RegistryValue command = ReadValue(product::kUninstallKey, "UninstallString");
-    ASSERT_TRUE(command.found);
-
-    // The uninstaller hands the work to a copy of itself in the temporary folder, which deletes itself last.
-    const std::string copies = driver::TempFolder() + "kvu*.exe";
-    const std::set<std::string> copiesBefore = FilesMatching(copies);
-    RunToEnd(command.text + " /S", Scratch("kvr-install-uninstall") + "\\output.txt");
-    EXPECT_TRUE(driver::WaitUntil(
-        [&] { return !KeyExists(product::kUninstallKey) && FilesMatching(copies) == copiesBefore; }, 60000));
+    UninstallSilently();
 
     EXPECT_FALSE(driver::FileExists(program_));
     EXPECT_FALSE(driver::FileExists(StartMenuFolder()));
@@ -546,6 +550,42 @@ TEST_F(SetupInstall, RegisteredUninstallerRemovesEverythingButTheDataFolder) {
     EXPECT_FALSE(driver::FileExists(QuickLaunchLink()));
     EXPECT_FALSE(KeyExists(product::kUninstallKey));
     EXPECT_TRUE(PathIsDirectoryA(data_.c_str())) << data_;
+}
+
+// A Start Menu folder shared with another program, which has its own "Uninstall.lnk" there, and a desktop link
+// named as ours that leads to that program: the installation keeps both as they are, says so in its log and
+// still succeeds; the uninstaller leaves them, and the shared folder with them.
+TEST_F(SetupInstall, LinksOfAnotherProgramOutliveInstallationAndRemoval) {
+    const std::string shared = SpecialFolder(CSIDL_PROGRAMS) + "\\OtherApp";
+    const std::string othersUninstall = shared + "\\Uninstall.lnk";
+    ASSERT_TRUE(driver::CreateLink(othersUninstall, "C:\\OtherApp\\unins.exe"));
+    ASSERT_TRUE(driver::CreateLink(DesktopLink(), "C:\\OtherApp\\Korvane.exe"));
+    const Snapshot sharedBefore = driver::SnapshotOf(shared);
+    const std::string desktopBefore = driver::ReadFileText(DesktopLink());
+    const std::string log = Scratch("kvr-install-log") + "\\setup.log";
+    Answers answers;
+    answers.arguments = "/log \"" + log + "\"";
+    answers.startMenu = "Programs\\OtherApp";
+    answers.desktop = BST_CHECKED;
+    InstallAndClose(answers);
+    ExpectInstalled();
+
+    EXPECT_TRUE(driver::ReadFileText(othersUninstall) == sharedBefore.at("Uninstall.lnk").bytes);
+    EXPECT_TRUE(driver::ReadFileText(DesktopLink()) == desktopBefore);
+    for (const std::string& kept : {othersUninstall, DesktopLink()})
+        EXPECT_NE(driver::ReadFileText(log).find("kept the link of another program: " + kept), std::string::npos)
+            << driver::ReadFileText(log);
+    const std::pair<const char*, const char*> ours[] = {{"Korvane.lnk", "kvr.exe"},
+                                                        {"Manual.lnk", "Manual\\index.htm"},
+                                                        {"Quick Hardware Setup.lnk", "Quick Setup\\index.htm"}};
+    for (const auto& [link, target] : ours)
+        EXPECT_STRCASEEQ(driver::LinkTarget(shared + "\\" + link).c_str(), (program_ + "\\" + target).c_str())
+            << link;
+
+    UninstallSilently();
+    EXPECT_FALSE(driver::FileExists(program_));
+    EXPECT_EQ(Differences(sharedBefore, driver::SnapshotOf(shared)), "");
+    EXPECT_TRUE(driver::ReadFileText(DesktopLink()) == desktopBefore);
 }
 
 TEST_F(SetupInstall, InstallationOverAnEarlierOneKeepsUserValuesAndConsumesTheReferrer) {
