@@ -23,15 +23,15 @@ SetupString LongFormOf(const SetupString& folder) {
 SetupString CurrentUserSid() {
     win::KernelHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return SetupString();
+    // The user's entry and the largest SID there is.
+    union {
+        TOKEN_USER user;
+        BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    } buffer;
     DWORD size = 0;
-    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return SetupString();
-    SetupString buffer;
-    buffer.Resize(size, 0);
-    auto* user = reinterpret_cast<TOKEN_USER*>(buffer.Buffer());
-    if (!GetTokenInformation(token.Get(), TokenUser, user, size, &size)) return SetupString();
+    if (!GetTokenInformation(token.Get(), TokenUser, &buffer, sizeof buffer, &size)) return SetupString();
     char* text = nullptr;
-    if (!ConvertSidToStringSidA(user->User.Sid, &text)) return SetupString();
+    if (!ConvertSidToStringSidA(buffer.user.User.Sid, &text)) return SetupString();
     const win::LocalMemory owned(text);
     return SetupString(text);
 }
