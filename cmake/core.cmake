@@ -16,6 +16,7 @@ add_library(kvr_core STATIC
     ${KVR_SRC}/engine/portable/package_writer.cpp
     ${KVR_SRC}/wizard/portable/folder_rules.cpp
     ${KVR_SRC}/foundation/portable/folder_removal_rules.cpp
+    ${KVR_SRC}/foundation/portable/folder_access_rules.cpp
     ${KVR_SRC}/wizard/portable/ready_summary.cpp
     ${KVR_SRC}/engine/portable/install_state.cpp
     ${KVR_SRC}/engine/portable/journal_text.cpp

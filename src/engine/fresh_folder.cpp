@@ -33,10 +33,11 @@ uint32_t DrawUnpredictableNumber() {
     return (static_cast<uint32_t>(std::rand()) << 16) ^ static_cast<uint32_t>(std::rand());
 }
 
-DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created) {
+DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
+                        const FolderProtection& protection) {
     for (int draw = 0; draw < kDraws; ++draw) {
         SetupString folder = Concat(parent, name(DrawUnpredictableNumber()).c_str());
-        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (CreateProtectedFolder(folder.c_str(), protection)) {
             created = WithTrailingSeparator(folder.c_str());
             return 0;
         }

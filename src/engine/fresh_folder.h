@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/folder_access.h"
 #include "foundation/portable/setup_string.h"
 #include "foundation/win_handles.h"
 
@@ -14,10 +15,11 @@
 /// else from rand().
 uint32_t DrawUnpredictableNumber();
 
-/// Creates a new folder in `parent` (which ends in a separator) named `name(number)` for a drawn number; when
-/// a folder or file of that name exists, another number is drawn. 0 with `created` set to the new folder
-/// (ending in a separator), else the system's error code.
-DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created);
+/// Creates a new folder in `parent` (which ends in a separator) named `name(number)` for a drawn number, with the
+/// access `protection` gives it there; when a folder or file of that name exists, another number is drawn. 0
+/// with `created` set to the new folder (ending in a separator), else the system's error code.
+DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
+                        const FolderProtection& protection = FolderProtection());
 
 /// The step of WriteLockedFile that failed.
 enum class LockedFileStep { Create, Write, Lock };

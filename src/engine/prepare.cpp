@@ -57,19 +57,23 @@ void ChooseTempFolder() {
     GenerateTempFolder(WithTrailingSeparator(system));
 }
 
-// Probes `folder` and creates it with all missing levels; false when it cannot be written.
-bool MakeWritableFolder(const SetupString& folder) {
-    if (!ProbeFolderWritable(folder.c_str())) return false;
-    CreateFolderChain(folder.c_str());
+// Probes `folder` and creates it with all missing levels, the highest new one with `access` outside the user's
+// profile; false when it cannot be written.
+bool MakeWritableFolder(const SetupString& folder, FolderAccess access) {
+    const FolderProtection protection = ProtectionOutsideProfile(access);
+    if (!ProbeFolderWritable(folder.c_str(), protection)) return false;
+    CreateFolderChain(folder.c_str(), protection);
     return true;
 }
 
 // The generated backup folder is always a new one: a folder of the drawn name that exists already (left by an
-// earlier attempt, or put there by someone else) is never used, another name is drawn instead.
+// earlier attempt, or put there by someone else) is never used, another name is drawn instead. Outside the
+// user's profile it and whatever is made for it are the user's alone: a rollback copies its files back.
 bool CreateGeneratedTempFolder() {
-    CreateFolderChain(g_generated.base.c_str());
+    const FolderProtection protection = ProtectionOutsideProfile(FolderAccess::Private);
+    CreateFolderChain(g_generated.base.c_str(), protection);
     SetupString created;
-    if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created) != 0) return false;
+    if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created, protection) != 0) return false;
     g_choices.TempFolder = created;
     g_generated.path = created;
     return true;
@@ -101,8 +105,11 @@ int Prepare(const InstallStepContext& step) {
 
     ChooseTempFolder();
     step.ShowActivity("Creating temporary folder...", g_choices.TempFolder.c_str());
-    const bool tempReady = UsingGeneratedTempFolder() ? CreateGeneratedTempFolder()
-                                                      : MakeWritableFolder(WithTrailingSeparator(g_choices.TempFolder.c_str()));
+    // The "/temp" folder holds the copies that a rollback puts back into the program folder.
+    const bool tempReady =
+        UsingGeneratedTempFolder()
+            ? CreateGeneratedTempFolder()
+            : MakeWritableFolder(WithTrailingSeparator(g_choices.TempFolder.c_str()), FolderAccess::Private);
     if (!tempReady) {
         error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", g_choices.TempFolder.c_str());
         return 0;
@@ -110,7 +117,7 @@ int Prepare(const InstallStepContext& step) {
     step.ShowActivity("Creating installation folder...", g_choices.InstallFolder.c_str());
     const SetupString destination = WithTrailingSeparator(g_choices.InstallFolder.c_str());
     // A blank choice would make the drive's root the program folder.
-    if (g_choices.InstallFolder.IsBlank(kNothingEntered) || !MakeWritableFolder(destination)) {
+    if (g_choices.InstallFolder.IsBlank(kNothingEntered) || !MakeWritableFolder(destination, FolderAccess::Shared)) {
         error.Format("ERROR: Cannot write to destination folder:\n\n%s", destination.c_str());
         return 0;
     }

@@ -6,16 +6,21 @@
 
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-void CreateFolderChain(const char* path) {
+uint32_t CreateFolderChain(const char* path, const FolderProtection& protection) {
     SetupString copy(path);
     char* text = copy.Buffer();
     const uint32_t length = copy.Length();
+    uint32_t highest = 0;
     for (size_t i = NextSeparator(text, 0, length); i < length; i = NextSeparator(text, i + 1, length)) {
         const char separator = text[i];
         text[i] = '\0';
-        CreateDirectoryA(text, nullptr);  // existing levels and bare drives fail harmlessly
+        // Existing levels and bare drives fail harmlessly; below the first new level, the system's default is
+        // what that level passes on.
+        const bool created = highest == 0 ? CreateProtectedFolder(text, protection) : CreateDirectoryA(text, nullptr);
+        if (created && highest == 0) highest = static_cast<uint32_t>(i);
         text[i] = separator;
     }
+    return highest;
 }
 
 SetupString ParentFolderOf(const char* path) {

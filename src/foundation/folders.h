@@ -1,12 +1,18 @@
 // Folder operations shared by the probes and the installation steps.
 #pragma once
 
+#include <cstdint>
+
+#include "foundation/folder_access.h"
 #include "foundation/portable/setup_string.h"
 
 /// True when a file or folder exists at `path`.
 bool PathExists(const char* path);
-/// Creates every folder along `path`; the last component only when the path ends with a separator.
-void CreateFolderChain(const char* path);
+/// Creates every folder along `path`; the last component only when the path ends with a separator. The highest
+/// level it creates gets the access `protection` gives it, and the levels below inherit from that one. Returns
+/// the length of that level's path within `path` (0 when no level was created), so that a caller can take away
+/// exactly what it made.
+uint32_t CreateFolderChain(const char* path, const FolderProtection& protection = FolderProtection());
 /// Removes the folder `path` if it is empty. Never a drive or share root, nor a path the system completes
 /// from a current folder ("D:", "D:x", "x"), nor a link or junction: removing one unlinks it, or on some
 /// systems removes the folder it points at.

@@ -60,6 +60,7 @@ FolderPage MakeDestinationPage() {
     page.subfolder = product::kName;
     page.pathPhrase = "path for installation";
     page.folderPhrase = "folder where you'd like to install the program";
+    page.newFolders = FolderAccess::Shared;
     page.choice = &InstallChoices::InstallFolder;
     page.state = &g_destination;
     page.onInit = ShowPerUserInformation;

@@ -88,7 +88,7 @@ void BrowseFolderPage(HWND page, const FolderPage& traits) {
 }
 
 int AcceptFolder(const FolderPage& traits, const char* text) {
-    const int verdict = ValidateFolderPath(text, traits.pathPhrase, traits.folderPhrase);
+    const int verdict = ValidateFolderPath(text, traits.pathPhrase, traits.folderPhrase, traits.newFolders);
     if (verdict == 1) g_choices.*traits.choice = FullFolderPath(text);
     return verdict;
 }

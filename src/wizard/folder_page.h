@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/globals.h"
+#include "foundation/portable/folder_access_rules.h"
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/setup_string.h"
 
@@ -29,6 +30,7 @@ struct FolderPage {
     const char* subfolder = nullptr;  ///< appended to a folder picked with Browse
     const char* pathPhrase = nullptr;
     const char* folderPhrase = nullptr;
+    FolderAccess newFolders = FolderAccess::Inherited;  ///< what folders made for it outside the profile get
     SetupString InstallChoices::*choice = nullptr;
     FolderPageState* state = nullptr;
     void (*onInit)(HWND page) = nullptr;  ///< the page's own part of its creation, or null

@@ -15,20 +15,26 @@ namespace {
 constexpr const char kProbeFileName[] = "__testFile1827382_1";
 constexpr const char kProbeValueName[] = "testValue283712";
 
-// Creates the probe file along its path and deletes it again.
-bool CanCreateFile(const SetupString& file) {
-    CreateFolderChain(file.c_str());
+// Creates the probe file along its path and deletes it again, then the folders made for it, deepest first: a
+// probe leaves nothing behind that the installation would later take for a folder that was there before.
+bool CanCreateFile(const SetupString& file, const FolderProtection& protection) {
+    const uint32_t highest = CreateFolderChain(file.c_str(), protection);
     win::FileHandle handle(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle) return false;
+    const bool created = handle.Valid();
     handle.Reset();
-    DeleteFileA(file.c_str());
-    return true;
+    if (created) DeleteFileA(file.c_str());
+    if (highest == 0) return created;
+    for (SetupString level = ParentFolderOf(file.c_str()); level.Length() >= highest;
+         level = ParentFolderOf(level.c_str())) {
+        RemoveEmptyFolder(level.c_str());
+    }
+    return created;
 }
 
 }  // namespace
 
-int ValidateFolderPath(const char* text, const char* pathPhrase, const char* folderPhrase) {
+int ValidateFolderPath(const char* text, const char* pathPhrase, const char* folderPhrase, FolderAccess newFolders) {
     FolderCheck check;
     check.text = text;
     check.pathPhrase = pathPhrase;
@@ -36,7 +42,8 @@ int ValidateFolderPath(const char* text, const char* pathPhrase, const char* fol
     check.driveType = GetDriveTypeOfPath(text);
     check.ntFamilySystem = g_facts.NtFamilySystem;
     check.machineWriteAccess = g_facts.MachineWriteAccess;
-    const FolderVerdict verdict = JudgeFolderPath(check, [text] { return ProbeFolderWritable(text); });
+    const FolderVerdict verdict = JudgeFolderPath(
+        check, [text, newFolders] { return ProbeFolderWritable(text, ProtectionOutsideProfile(newFolders)); });
     switch (verdict.box) {
     case FolderBox::None:
         return 1;
@@ -54,11 +61,8 @@ int GetDriveTypeOfPath(const char* path) {
     return root.Empty() ? 0 : static_cast<int>(GetDriveTypeA(root.c_str()));
 }
 
-bool ProbeFolderWritable(const char* folder) {
-    const SetupString withSeparator = WithTrailingSeparator(folder);
-    const bool writable = CanCreateFile(Concat(withSeparator, kProbeFileName));
-    RemoveEmptyFolder(withSeparator.c_str());
-    return writable;
+bool ProbeFolderWritable(const char* folder, const FolderProtection& protection) {
+    return CanCreateFile(Concat(WithTrailingSeparator(folder), kProbeFileName), protection);
 }
 
 int ProbeMachineWriteAccess() {
@@ -73,7 +77,7 @@ int ProbeMachineWriteAccess() {
     SetupString file = folder;
     file.Append("\\");
     file.Append(kProbeFileName);
-    if (CanCreateFile(file)) result |= kProgramFilesWritable;
+    if (CanCreateFile(file, FolderProtection())) result |= kProgramFilesWritable;
     RemoveEmptyFolder(folder.c_str());
     return result;
 }
@@ -89,4 +93,11 @@ SetupString SpecialFolderPath(int csidl) {
     }
     if (path[0] == '\0' && csidl == CSIDL_PROGRAM_FILES) lstrcpyA(path, "C:\\Program Files");
     return WithTrailingSeparator(path);
+}
+
+FolderProtection ProtectionOutsideProfile(FolderAccess access) {
+    FolderProtection protection;
+    protection.access = access;
+    if (access != FolderAccess::Inherited) protection.profile = SpecialFolderPath(CSIDL_PROFILE);
+    return protection;
 }

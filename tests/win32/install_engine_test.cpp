@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "access_list.h"
 #include "apps_entry.h"
 #include "driver.h"
 #include "failing_malloc.h"
@@ -813,6 +814,95 @@ TEST_F(InstallEngine, BrokenArchiveFailsStepZeroWithAGlitchReport) {
     EXPECT_EQ(g_install.stepTotal, 0);
     EXPECT_EQ(g_install.stepIndex, 0);
     g_setup.instance = setup_;
+}
+
+// The value of a process environment variable for the owner's lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        char old[MAX_PATH] = "";
+        const DWORD length = GetEnvironmentVariableA(name, old, MAX_PATH);
+        had_ = length > 0 && length < MAX_PATH;
+        old_ = old;
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// The program folder, a "/temp" folder and a generated backup folder, made by the preparation inside and outside
+// the user's profile. Outside, the highest level the preparation makes carries a protected list (the levels below
+// inherit it on Windows; Wine makes them with its defaults whatever the parent holds); a level that was there
+// before, and anything inside the profile, keeps the list a folder made with the system's defaults gets there.
+TEST_F(InstallEngine, FoldersMadeOutsideTheProfileGetAProtectedListOfTheirOwn) {
+    char windows[MAX_PATH] = "";
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 3u);
+    const std::string outside = std::string(windows, 3) + "kvr-access";  // at the top of the system's drive
+    const std::string profile = SpecialFolder(CSIDL_PROFILE);
+    ASSERT_EQ(scratch_.compare(0, profile.size() + 1, profile + "\\"), 0) << scratch_ << " lies in " << profile;
+    driver::RemoveTree(outside);
+    driver::RemoveTree(outside + "-plain");
+    for (const std::string& made : {outside, outside + "-plain", outside + "\\Plain", outside + "\\Existing",
+                                    outside + "\\Temp", scratch_ + "\\Plain"}) {
+        ASSERT_TRUE(CreateDirectoryA(made.c_str(), nullptr)) << made;
+    }
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string temp;  ///< the "/temp" folder; empty: generated in TMP
+        std::vector<std::pair<std::string, FolderAccess>> protectedLevels;
+        std::vector<std::pair<std::string, std::string>> asMadePlainly;  ///< a level, and one made plainly beside it
+    } cases[] = {
+        {"several new levels outside",
+         outside + "\\New\\Apps\\Korvane",
+         outside + "\\Backups\\Korvane",
+         {{outside + "\\New", FolderAccess::Shared}, {outside + "\\Backups", FolderAccess::Private}},
+         {{outside, outside + "-plain"}}},
+        {"an existing program folder outside",
+         outside + "\\Existing",
+         outside + "\\Temp\\Korvane",
+         {{outside + "\\Temp\\Korvane", FolderAccess::Private}},
+         {{outside + "\\Existing", outside + "\\Plain"}}},
+        {"a generated backup folder outside",
+         outside + "\\Korvane",
+         "",
+         {{outside + "\\Korvane", FolderAccess::Shared}},
+         {}},
+        {"inside the profile",
+         scratch_ + "\\Programs\\Korvane",
+         scratch_ + "\\Backups\\Korvane",
+         {},
+         {{scratch_ + "\\Programs", scratch_ + "\\Plain"},
+          {scratch_ + "\\Programs\\Korvane", scratch_ + "\\Plain"},
+          {scratch_ + "\\Backups", scratch_ + "\\Plain"}}},
+    };
+    const ScopedVariable tmp("TMP", outside + "\\Temp\\");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_choices.InstallFolder = c.program.c_str();
+        g_choices.TempFolder = c.temp.c_str();
+        ResetInstallState();
+        ASSERT_EQ(RunInstallation(1), "<paused>");
+        ASSERT_TRUE(driver::IsFolder(c.program));
+        for (const auto& [level, access] : c.protectedLevels) accesslist::ExpectFolderHolds(level, access);
+        if (c.temp.empty()) {
+            ASSERT_EQ(TempFolder().rfind(outside + "\\Temp\\instrb", 0), 0u) << TempFolder();
+            accesslist::ExpectFolderHolds(TempFolder(), FolderAccess::Private);
+        }
+        for (const auto& [level, plain] : c.asMadePlainly) {
+            EXPECT_EQ(accesslist::OfPath(level).text, accesslist::OfPath(plain).text) << level;
+        }
+        AbandonInstallation(nullptr);
+        ForgetJournal();
+    }
+    driver::RemoveTree(outside);
+    driver::RemoveTree(outside + "-plain");
 }
 
 }  // namespace

@@ -114,17 +114,27 @@ TEST(GetDriveTypeOfPath, LooksUpTheRootOfADriveNameOnly) {
     for (const Case& c : cases) EXPECT_EQ(GetDriveTypeOfPath(c.path.c_str()), c.type) << c.path;
 }
 
-// The probe makes the missing levels and takes away only the deepest one again.
-TEST(ProbeFolderWritable, CreatesMissingLevelsAndRemovesOnlyTheLast) {
+// The probe makes the missing levels and takes them all away again: a level it left would later pass for a folder
+// that was there before, and keep the access it happened to get.
+TEST(ProbeFolderWritable, RemovesTheLevelsItMadeAndNothingElse) {
     const std::string base = driver::ScratchFolder("kvr-probe");
     const std::string folder = base + "\\one\\two\\three";
     EXPECT_TRUE(ProbeFolderWritable((folder + "\\").c_str()));
-    EXPECT_TRUE(IsFolder(base + "\\one\\two"));
-    EXPECT_FALSE(IsFolder(folder));
+    EXPECT_FALSE(IsFolder(base + "\\one"));
+    EXPECT_TRUE(IsFolder(base));
+
+    // A folder that was there before stays, even empty.
+    ASSERT_TRUE(CreateDirectoryA((base + "\\one").c_str(), nullptr));
+    EXPECT_TRUE(ProbeFolderWritable(folder.c_str()));
+    EXPECT_TRUE(IsFolder(base + "\\one"));
+    EXPECT_FALSE(IsFolder(base + "\\one\\two"));
+    ASSERT_TRUE(CreateDirectoryA((base + "\\one\\two").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    EXPECT_TRUE(ProbeFolderWritable(folder.c_str()));
+    EXPECT_TRUE(IsFolder(folder));
     EXPECT_FALSE(driver::FileExists(folder + "\\__testFile1827382_1"));
 
     // A folder that holds something stays, and so does what it holds.
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     const std::string kept = folder + "\\kept.txt";
     ASSERT_TRUE(driver::WriteFileText(kept, ""));
     EXPECT_TRUE(ProbeFolderWritable(folder.c_str()));
