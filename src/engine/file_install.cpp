@@ -120,7 +120,8 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     const char* name = InstalledFileName(fileIndex, entry.name);
     step.ShowActivity("Installing File:", name);
 
-    const SetupString target = Concat(WithTrailingSeparator(g_choices.InstallFolder.c_str()), name);
+    SetupString target;
+    target.Format("%s%s", WithTrailingSeparator(g_choices.InstallFolder.c_str()).c_str(), name);
     // Filled before writing, so that a file whose write fails is rolled back too.
     FileBackupRecord& record = g_install.backups[fileIndex];
     const SetupString unsafe = SecurePreviousFile(record, target);

@@ -7,6 +7,7 @@
 #include "engine/portable/journal_text.h"
 #include "engine/prepare.h"
 #include "foundation/folders.h"
+#include "foundation/registry.h"
 #include "foundation/win_handles.h"
 #include "wizard/path_validation.h"
 
@@ -54,23 +55,43 @@ SetupString RecoveryReport(const JournalReading& reading) {
     return report;
 }
 
+// Deletes the journal, and its folder when nothing else is in it.
+void DeleteJournal(const SetupString& path) {
+    DeleteFileA(path.c_str());
+    RemoveEmptyFolder(ParentFolderOf(path.c_str()).c_str());
+}
+
+// Moves a journal that is not acted upon out of the way of the next one; its new path (the old one when it
+// cannot be moved).
+SetupString SetJournalAside(const SetupString& path) {
+    const SetupString folder = ParentFolderOf(path.c_str());
+    for (int n = 1; n < 100; ++n) {
+        SetupString aside;
+        aside.Format("%s\\recovery-unused-%d.txt", folder.c_str(), n);
+        if (MoveFileA(path.c_str(), aside.c_str())) return aside;
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return path;
+}
+
 }  // namespace
 
 SetupString RecoveryJournalPath() {
-    SetupString folder = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    if (folder.IsBlank(kNothingEntered)) {
-        char temp[MAX_PATH] = "";
-        const DWORD length = GetTempPathA(MAX_PATH, temp);
-        folder = WithTrailingSeparator(length > 0 && length < MAX_PATH ? temp : "C:\\");
-    }
+    // Never a folder shared with other accounts, such as a drive's root: the journal says what to copy where.
+    const SetupString folder = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    if (folder.IsBlank(kNothingEntered)) return SetupString("");
     SetupString path;
     path.Format("%s%s\\%s", folder.c_str(), kJournalFolder, kJournalName);
-    return path;
+    return path.Length() < MAX_PATH ? path : SetupString("");
 }
 
 bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsigned long& errorCode) {
     g_journal.Reset();
     const SetupString path = RecoveryJournalPath();
+    if (path.Empty()) {
+        errorCode = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
     CreateFolderChain(path.c_str());
     g_journal.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -89,6 +110,9 @@ bool AppendToInstallJournal(const SetupString& line, unsigned long& errorCode, J
 
 SetupString JournalFailureMessage(unsigned long errorCode) {
     SetupString message;
+    if (RecoveryJournalPath().Empty())
+        return SetupString("ERROR: Cannot find the local application data folder of this user, or its path is too "
+                           "long.\n\nThe installation cannot be protected against interruption without it.");
     message.Format("ERROR: (%d) Cannot write to the following file:\n\n%s", static_cast<int>(errorCode),
                    RecoveryJournalPath().c_str());
     return message;
@@ -99,23 +123,36 @@ void CloseInstallJournal() { g_journal.Reset(); }
 void DiscardInstallJournal() {
     const bool wasOpen = g_journal.Valid();
     g_journal.Reset();
-    if (wasOpen) DeleteFileA(RecoveryJournalPath().c_str());
+    if (wasOpen) DeleteJournal(RecoveryJournalPath());
 }
 
-bool RecoverInterruptedInstallation(SetupString& report) {
+bool RecoverInterruptedInstallation(SetupString& report, const char* tempOption, const char* chosenProgram) {
     report = "";
     const SetupString path = RecoveryJournalPath();
     SetupString text("");
-    if (!ReadUnownedJournal(path, text)) return false;
+    if (path.Empty() || !ReadUnownedJournal(path, text)) return false;
+    char userTemp[MAX_PATH] = "";
+    const DWORD length = GetTempPathA(MAX_PATH, userTemp);
+    if (length == 0 || length >= MAX_PATH) userTemp[0] = '\0';
+    const SetupString recorded = ReadSetting(HKEY_CURRENT_USER, "InstallFolder", "");
+    JournalPlaces places;
+    places.userTemp = userTemp;
+    places.tempOption = tempOption != nullptr ? tempOption : "";
+    places.recordedProgram = recorded.c_str();
+    places.chosenProgram = chosenProgram != nullptr ? chosenProgram : "";
     JournalReading reading;
-    if (ReadJournal(text.c_str(), reading)) {
-        if (!reading.final && reading.count > 0) {
-            RestoreBackupRecords(reading.records, reading.count);
-            report = RecoveryReport(reading);
-        }
-        DeleteBackups(reading.records, reading.count, reading.tempFolder.c_str(), true);
+    if (!ReadJournal(text.c_str(), reading) || !NamesOwnPlaces(reading, places)) {
+        // Not acted upon, and not deleted either: it may be all that tells what a run left behind.
+        report.Format("The last run of Setup left a recovery journal that cannot be used; nothing was changed. The "
+                      "journal is kept in this file:\n\n%s",
+                      SetJournalAside(path).c_str());
+        return true;
     }
-    // A journal that cannot be read is not acted upon, and would only stand in the way of the next one.
-    DeleteFileA(path.c_str());
+    if (!reading.final && reading.count > 0) {
+        RestoreBackupRecords(reading.records, reading.count);
+        report = RecoveryReport(reading);
+    }
+    DeleteBackups(reading.records, reading.count, reading.tempFolder.c_str(), true);
+    DeleteJournal(path);
     return true;
 }

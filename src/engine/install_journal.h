@@ -5,7 +5,8 @@
 
 #include "foundation/portable/setup_string.h"
 
-/// "<local application data>\Korvane Setup\recovery.txt" (below the temporary folder when there is none).
+/// "<local application data>\Korvane Setup\recovery.txt"; empty when that folder cannot be found or the path is
+/// too long (a shared folder is never taken instead).
 SetupString RecoveryJournalPath();
 
 /// Starts the journal of an installation attempt; false (with the system's error code) when it cannot be
@@ -29,6 +30,8 @@ void DiscardInstallJournal();
 
 /// Puts right what a dead installation left behind, as recorded in a journal that no running setup holds:
 /// its previous files copied back and its new files deleted (or, once its files were final, only its
-/// backups deleted), then its backups, its temporary folder and the journal removed. Returns false when
-/// there was nothing to do; `report` receives the message for the user (empty when none is due).
-bool RecoverInterruptedInstallation(SetupString& report);
+/// backups deleted), then its backups, its temporary folder and the journal removed. Only a journal that names
+/// this setup's own places is acted upon (see JournalPlaces; `tempOption` is the "/temp" folder, `chosenProgram`
+/// the program folder being installed, either may be null); any other is kept under another name and reported.
+/// Returns false when there was nothing to do; `report` receives the message for the user (empty when none is due).
+bool RecoverInterruptedInstallation(SetupString& report, const char* tempOption, const char* chosenProgram);

@@ -49,12 +49,26 @@ bool UsingGeneratedTempFolder() {
     return !g_generated.path.Empty() && g_generated.path == g_choices.TempFolder.c_str();
 }
 
-void ChooseTempFolder() {
-    if (!g_choices.TempFolder.IsBlank(kNothingEntered)) return;
+// False when the user's temporary folder cannot be found or its path is too long: a shared folder such as the
+// drive's root is never taken instead, since the backups are copied back from there.
+bool ChooseTempFolder() {
+    if (!g_choices.TempFolder.IsBlank(kNothingEntered)) return true;
     char system[MAX_PATH] = "";
     const DWORD length = GetTempPathA(MAX_PATH, system);
-    if (length == 0 || length >= MAX_PATH) lstrcpyA(system, "C:\\");
+    if (length == 0 || length >= MAX_PATH) return false;
     GenerateTempFolder(WithTrailingSeparator(system));
+    return true;
+}
+
+// The "/temp" folder, also once the backup folders are generated in it.
+const char* TempOption() {
+    return UsingGeneratedTempFolder() ? g_generated.base.c_str() : g_choices.TempFolder.c_str();
+}
+
+// The folder the step creates: the given one, or the one a new backup folder is generated in (its name is
+// drawn again while it is made).
+const SetupString& FolderBeingCreated() {
+    return UsingGeneratedTempFolder() ? g_generated.base : g_choices.TempFolder;
 }
 
 // Probes `folder` and creates it with all missing levels, the highest new one with `access` outside the user's
@@ -80,9 +94,6 @@ bool CreateGeneratedTempFolder() {
 }
 
 int StartJournal(SetupString& error) {
-    // A journal an earlier attempt had to leave (backups it could not delete) is dealt with first.
-    SetupString ignored;
-    RecoverInterruptedInstallation(ignored);
     unsigned long code = 0;
     if (BeginInstallJournal(g_choices.TempFolder.c_str(), g_choices.InstallFolder.c_str(), code)) return 1;
     error = JournalFailureMessage(code);
@@ -103,15 +114,23 @@ int Prepare(const InstallStepContext& step) {
     SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 256));
     SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETPOS, 0, 0);
 
-    ChooseTempFolder();
-    step.ShowActivity("Creating temporary folder...", g_choices.TempFolder.c_str());
+    // A journal an earlier attempt had to leave (backups it could not delete) is dealt with before any folder
+    // is made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
+    SetupString ignored;
+    RecoverInterruptedInstallation(ignored, TempOption(), g_choices.InstallFolder.c_str());
+    if (!ChooseTempFolder()) {
+        error = "ERROR: Cannot find the temporary folder of this user, or its path is too long.\n\nPlease give a "
+                "folder for the temporary files with /temp.";
+        return 0;
+    }
+    step.ShowActivity("Creating temporary folder...", FolderBeingCreated().c_str());
     // The "/temp" folder holds the copies that a rollback puts back into the program folder.
     const bool tempReady =
         UsingGeneratedTempFolder()
             ? CreateGeneratedTempFolder()
             : MakeWritableFolder(WithTrailingSeparator(g_choices.TempFolder.c_str()), FolderAccess::Private);
     if (!tempReady) {
-        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", g_choices.TempFolder.c_str());
+        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", FolderBeingCreated().c_str());
         return 0;
     }
     step.ShowActivity("Creating installation folder...", g_choices.InstallFolder.c_str());

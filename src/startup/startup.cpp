@@ -153,7 +153,7 @@ int RunRequest(const CommandLineRequest& request, const char* commandTail) {
     }
     // With the mutex held, a journal left in place belongs to a run that died.
     SetupString recovered;
-    if (RecoverInterruptedInstallation(recovered) && !recovered.Empty())
+    if (RecoverInterruptedInstallation(recovered, g_choices.TempFolder.c_str(), nullptr) && !recovered.Empty())
         SetupMessageBox(recovered.c_str(), kBoxInformation, nullptr);
 
     SetupString setupVersion(product::kVersion);

@@ -153,4 +153,50 @@ TEST(JournalText, RollbackLeftoversNameEveryFileNotPutBack) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 14) << all;
 }
 
+TEST(JournalPlaces, OnlyTheSetupsOwnBackupAndProgramFoldersAreActedUpon) {
+    JournalPlaces places;
+    places.userTemp = "C:\\Users\\ann\\AppData\\Local\\Temp\\";
+    places.tempOption = "D:\\Work";
+    places.recordedProgram = "C:\\Users\\ann\\Korvane";
+    places.chosenProgram = "D:\\Korvane";
+    const struct Case {
+        const char* temp;
+        const char* program;
+        bool own;
+    } cases[] = {
+        {"C:\\Users\\ann\\AppData\\Local\\Temp\\instrb1A2B.03\\", "C:\\Users\\ann\\Korvane", true},
+        {"c:\\users\\ANN\\appdata\\local\\temp\\INSTRB1A2B.03", "D:\\Korvane\\", true},
+        {"D:\\Work", "D:\\Korvane", true},                // the "/temp" folder itself
+        {"D:\\Work\\instrb0001.01\\", "D:\\Korvane", true},  // a fresh one after kept copies
+        {"C:\\Users\\ann\\AppData\\Local\\Temp", "D:\\Korvane", false},  // the shared folder itself
+        {"C:\\Users\\ann\\AppData\\Local\\Temp\\other\\instrb0001.01", "D:\\Korvane", false},
+        {"C:\\Users\\ann\\AppData\\Local\\Temp\\instrb", "D:\\Korvane", false},
+        {"C:\\Users\\ann\\AppData\\Local\\Temp\\mine", "D:\\Korvane", false},
+        {"C:\\", "D:\\Korvane", false},
+        {"C:\\instrb0001.01", "D:\\Korvane", false},
+        {"D:\\Work", "C:\\Windows", false},
+        {"D:\\Work", "D:\\Korvane\\Sub", false},
+        {"D:\\Work", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.temp) + " | " + c.program);
+        JournalReading reading;
+        reading.tempFolder = c.temp;
+        reading.installFolder = c.program;
+        EXPECT_EQ(NamesOwnPlaces(reading, places), c.own);
+    }
+    // Without a "/temp" folder, an empty text matches nothing.
+    JournalReading reading;
+    reading.tempFolder = "";
+    reading.installFolder = "D:\\Korvane";
+    EXPECT_FALSE(NamesOwnPlaces(reading, JournalPlaces()));
+    // A start before any installation was recorded knows the program folder of a first one only from its journal.
+    JournalPlaces firstStart;
+    firstStart.userTemp = places.userTemp;
+    reading.tempFolder = "C:\\Users\\ann\\AppData\\Local\\Temp\\instrb1A2B.03";
+    EXPECT_TRUE(NamesOwnPlaces(reading, firstStart));
+    reading.tempFolder = "C:\\Users\\ann\\AppData\\Local";
+    EXPECT_FALSE(NamesOwnPlaces(reading, firstStart));
+}
+
 }  // namespace

@@ -163,6 +163,7 @@ TEST_F(InstallEngine, FullRunInstallsEveryFileAndRemovesTheGeneratedTempFolder) 
     EXPECT_EQ(temp.rfind(system + "instrb", 0), 0u) << temp;
     EXPECT_EQ(temp.size(), system.size() + 13) << temp;
     EXPECT_FALSE(FileExists(temp));
+    EXPECT_FALSE(FileExists(ParentFolderOf(RecoveryJournalPath().c_str()).c_str())) << "the journal's folder is empty";
 }
 
 // A folder standing where file index k must go makes its step fail.
@@ -325,7 +326,7 @@ TEST_F(InstallEngine, RunDeadAtEveryFileStepIsPutBackByTheNextStart) {
             driver::WriteFileText(program_ + "\\" + names[k], cut.substr(0, cut.size() / 2));
 
             SetupString report;
-            ASSERT_TRUE(RecoverInterruptedInstallation(report));
+            ASSERT_TRUE(RecoverInterruptedInstallation(report, "", nullptr));
             EXPECT_EQ(std::string(report.c_str()),
                       "The last run of Setup was interrupted during the installation.\nThe program folder has been "
                       "put back as it was before:\n\n" +
@@ -333,7 +334,7 @@ TEST_F(InstallEngine, RunDeadAtEveryFileStepIsPutBackByTheNextStart) {
             EXPECT_EQ(Differences(before, SnapshotOf(program_)), "");
             EXPECT_FALSE(FileExists(temp));
             EXPECT_FALSE(FileExists(RecoveryJournalPath().c_str()));
-            EXPECT_FALSE(RecoverInterruptedInstallation(report)) << "nothing is left for a second start";
+            EXPECT_FALSE(RecoverInterruptedInstallation(report, "", nullptr)) << "nothing is left for a second start";
             if (HasFailure()) return;
         }
     }
@@ -352,7 +353,7 @@ TEST_F(InstallEngine, RecoveryWithTheTempOptionKeepsWhatElseTheFolderHolds) {
     CloseInstallJournal();
     ResetInstallState();
     SetupString report;
-    ASSERT_TRUE(RecoverInterruptedInstallation(report));
+    ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
     EXPECT_NE(std::string(report.c_str()).find("put back as it was before"), std::string::npos) << report.c_str();
     EXPECT_EQ(Differences(before, SnapshotOf(program_)), "");
     const Snapshot left = SnapshotOf(temp);
@@ -368,6 +369,7 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
     driver::WriteFileText(target, "the file as the run left it");
     const std::string backup = temp + "\\000100020003.081";
     const auto write = [&](const std::string& entries) {
+        CreateFolderChain(RecoveryJournalPath().c_str());
         driver::WriteFileText(RecoveryJournalPath().c_str(),
                               std::string(JournalHeader(temp.c_str(), program_.c_str()).c_str()) + entries);
         driver::WriteFileText(backup, "a backup");
@@ -380,14 +382,14 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
         win::FileHandle held(CreateFileA(RecoveryJournalPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held.Valid());
-        EXPECT_FALSE(RecoverInterruptedInstallation(report));
+        EXPECT_FALSE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
         EXPECT_TRUE(FileExists(target));
         EXPECT_TRUE(FileExists(RecoveryJournalPath().c_str()));
     }
 
     // Files final: the backups go, the installed file stays, and nobody is told.
     write(std::string("copy\t") + backup + "\nold\t0\t" + backup + "\t" + target + "\n" + kJournalFinalLine);
-    ASSERT_TRUE(RecoverInterruptedInstallation(report));
+    ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
     EXPECT_STREQ(report.c_str(), "");
     EXPECT_EQ(driver::ReadFileText(target), "the file as the run left it");
     EXPECT_FALSE(FileExists(temp));
@@ -395,7 +397,7 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
     // Died while copying a previous file aside: the partial copy goes, the file it came from stays.
     CreateFolderChain((temp + "\\").c_str());
     write(std::string("copy\t") + backup + "\n");
-    ASSERT_TRUE(RecoverInterruptedInstallation(report));
+    ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
     EXPECT_EQ(driver::ReadFileText(target), "the file as the run left it");
     EXPECT_FALSE(FileExists(backup));
 
@@ -404,9 +406,11 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
     driver::WriteFileText(outside, "a user's letter");
     CreateFolderChain((temp + "\\").c_str());
     write(std::string("new\t") + outside + "\n");
-    ASSERT_TRUE(RecoverInterruptedInstallation(report));
+    ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
     EXPECT_TRUE(FileExists(outside));
     EXPECT_FALSE(FileExists(RecoveryJournalPath().c_str()));
+    const std::string journalFolder = ParentFolderOf(RecoveryJournalPath().c_str()).c_str();
+    DeleteFileA((journalFolder + "\\recovery-unused-1.txt").c_str());
 }
 
 TEST_F(InstallEngine, DataFolderThatCannotBeCreatedRollsEverythingBack) {
@@ -691,13 +695,12 @@ TEST_F(InstallEngine, ShortcutsPointAtTheirTargetsAndTheStartMenuRecordCycles) {
                      quickLaunch + "Korvane & Scheduler.lnk"};
     // Links of the earlier product name, in a Start Menu folder recorded by an earlier installation.
     const std::string oldMenu = menus_ + "\\Old Menu\\";
-    CreateFolderChain(oldMenu.c_str());
     driver::SetSetting("instOSMP", oldMenu.c_str());
-    for (const std::string& old : {oldMenu + "Korvane & Scheduler.lnk", oldMenu + "Uninstall.lnk",
-                                   desktop + "Korvane & Scheduler.lnk"})
-        driver::WriteFileText(old, "old link");
-    CreateFolderChain(quickLaunch.c_str());
-    driver::WriteFileText(quickLaunch + "Korvane & Scheduler.lnk", "old link");
+    driver::SetSetting("InstallFolder", program_.c_str());
+    for (const std::string& old : {oldMenu + "Korvane & Scheduler.lnk", desktop + "Korvane & Scheduler.lnk",
+                                   quickLaunch + "Korvane & Scheduler.lnk"})
+        ASSERT_TRUE(driver::CreateLink(old, program_ + "\\kvr.exe")) << old;
+    ASSERT_TRUE(driver::CreateLink(oldMenu + "Uninstall.lnk", program_ + "\\uninst_kvr.exe"));
 
     g_choices.StartMenuPath = startMenu.c_str();
     g_choices.CreateStartMenuFolder = 1;
@@ -906,3 +909,66 @@ TEST_F(InstallEngine, FoldersMadeOutsideTheProfileGetAProtectedListOfTheirOwn) {
 }
 
 }  // namespace
+
+// A journal that names folders this setup would not have used is neither acted upon nor lost.
+TEST_F(InstallEngine, AJournalNamingOtherPlacesIsKeptAsideAndReported) {
+    const std::string journalFolder = ParentFolderOf(RecoveryJournalPath().c_str()).c_str();
+    const std::string shared = scratch_ + "\\Shared";
+    CreateFolderChain((shared + "\\").c_str());
+    const std::string backup = shared + "\\000100020003.081";
+    driver::WriteFileText(backup, "someone else's copy");
+    CreateFolderChain((program_ + "\\").c_str());
+    driver::WriteFileText(program_ + "\\kvr.exe", "the installed program");
+    const std::string journal = std::string(JournalHeader(shared.c_str(), program_.c_str()).c_str()) + "copy\t" +
+                                backup + "\nold\t0\t" + backup + "\t" + program_ + "\\kvr.exe\n";
+    CreateFolderChain(RecoveryJournalPath().c_str());
+    driver::WriteFileText(RecoveryJournalPath().c_str(), journal);
+
+    SetupString report;
+    ASSERT_TRUE(RecoverInterruptedInstallation(report, "", nullptr));
+    const std::string aside = journalFolder + "\\recovery-unused-1.txt";
+    EXPECT_EQ(std::string(report.c_str()),
+              "The last run of Setup left a recovery journal that cannot be used; nothing was changed. The journal is "
+              "kept in this file:\n\n" +
+                  aside);
+    EXPECT_EQ(driver::ReadFileText(program_ + "\\kvr.exe"), "the installed program");
+    EXPECT_TRUE(FileExists(backup.c_str()));
+    EXPECT_EQ(driver::ReadFileText(aside), journal);
+    EXPECT_FALSE(FileExists(RecoveryJournalPath().c_str()));
+    // The next installation writes a journal of its own; the kept one stays.
+    ASSERT_EQ(InstallFresh(), "");
+    EXPECT_EQ(driver::ReadFileText(aside), journal);
+    DeleteFileA(aside.c_str());
+    RemoveEmptyFolder(journalFolder.c_str());
+}
+
+// A "/temp" folder that a journal of an earlier attempt names is dealt with before this attempt makes it again.
+TEST_F(InstallEngine, AnEarlierJournalOfTheTempFolderIsRecoveredBeforeTheFolderIsMade) {
+    ASSERT_EQ(InstallFresh(), "");
+    const std::string temp = scratch_ + "\\Work";
+    CreateFolderChain(RecoveryJournalPath().c_str());
+    driver::WriteFileText(RecoveryJournalPath().c_str(),
+                          std::string(JournalHeader(temp.c_str(), program_.c_str()).c_str()) + kJournalFinalLine);
+    g_choices.TempFolder = temp.c_str();
+    ResetInstallState();
+    EXPECT_EQ(RunInstallation(), "");
+    ExpectPayloadInstalled();
+}
+
+// The backups are copied back from the temporary folder: without one of this user's own, nothing is installed.
+TEST_F(InstallEngine, NoTemporaryFolderOfTheUsersOwnStopsBeforeAnythingIsMade) {
+    const ScopedVariable tmp("TMP", "C:\\" + std::string(300, 'x'));
+    const ScopedVariable temp("TEMP", "C:\\" + std::string(300, 'y'));
+    const std::string error = InstallFresh();
+    EXPECT_EQ(error, "ERROR: Cannot find the temporary folder of this user, or its path is too long.\n\nPlease give a "
+                     "folder for the temporary files with /temp.");
+    EXPECT_FALSE(FileExists(program_.c_str()));
+}
+
+// The name of a generated folder is drawn again while it is made: a failure names the folder it was to be made in.
+TEST_F(InstallEngine, ABackupFolderThatCannotBeMadeIsNamedByTheFolderItWasToBeMadeIn) {
+    driver::WriteFileText(scratch_ + "\\blocker", "a file where a folder should be");
+    const std::string base = scratch_ + "\\blocker\\Temp\\";
+    const ScopedVariable tmp("TMP", base);
+    EXPECT_EQ(InstallFresh(), "ERROR: Cannot write to specified temporary folder:\n\n" + base);
+}

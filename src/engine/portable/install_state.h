@@ -71,6 +71,8 @@ const char* InstalledFileName(int32_t fileIndex, const char* entryName);
 /// True when the last component of `path` is one of the two hidden copies ("__cdca.lx", "__cdcb.lx").
 bool IsHiddenCopyPath(const char* path);
 
+/// The start of every generated backup folder's name.
+constexpr const char kGeneratedTempPrefix[] = "instrb";
 /// Appends "instrbXXXX.YY\" to `folder`: XXXX from `second`, YY from the low byte of `first`.
 void AppendGeneratedTempFolder(SetupString& folder, int first, int second);
 

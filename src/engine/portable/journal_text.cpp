@@ -30,6 +30,17 @@ bool IsBackupPath(const char* path, const SetupString& tempFolder) {
     return length > extension && StartsWithIgnoringCase(name + length - extension, kBackupExtension);
 }
 
+// True when `temp` is a generated backup folder ("instrb..." as AppendGeneratedTempFolder names it) right below
+// `base`.
+bool IsGeneratedBelow(const char* temp, const char* base) {
+    const size_t length = LengthWithoutTrailingSeparators(temp);
+    const long cut = LastSeparator(temp, length);
+    if (cut < 0 || length <= static_cast<size_t>(cut) + sizeof kGeneratedTempPrefix ||
+        !StartsWithIgnoringCase(temp + cut + 1, kGeneratedTempPrefix))
+        return false;
+    return IsSameFolderPath(SetupString(temp).Left(static_cast<int>(cut)).c_str(), base);
+}
+
 // One line cut into its tab-separated fields (at most four), pointing into `line`.
 struct Fields {
     const char* field[4] = {};
@@ -162,6 +173,16 @@ bool ReadJournal(const char* text, JournalReading& reading) {
         if (!known) return false;
         cursor = end + 1;
     }
+}
+
+bool NamesOwnPlaces(const JournalReading& reading, const JournalPlaces& places) {
+    const char* temp = reading.tempFolder.c_str();
+    const bool ownBackups = IsSameFolderPath(temp, places.tempOption) || IsGeneratedBelow(temp, places.tempOption) ||
+                            IsGeneratedBelow(temp, places.userTemp);
+    const char* program = reading.installFolder.c_str();
+    const bool firstInstallation = places.recordedProgram[0] == '\0' && places.chosenProgram[0] == '\0';
+    return ownBackups && (firstInstallation || IsSameFolderPath(program, places.recordedProgram) ||
+                          IsSameFolderPath(program, places.chosenProgram));
 }
 
 SetupString DescribeUnrestoredFiles(const FileBackupRecord* records, int32_t count, const char* tempFolder) {

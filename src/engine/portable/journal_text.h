@@ -42,6 +42,19 @@ struct JournalReading {
 /// line end was cut off by the crash and is ignored (the run had not touched its file yet).
 bool ReadJournal(const char* text, JournalReading& reading);
 
+/// The places a journal of this setup for this user names. Only such a journal is acted upon: the next start
+/// copies files from its backup folder into its program folder and deletes files in both.
+struct JournalPlaces {
+    const char* userTemp = "";         ///< the user's temporary folder ("" when there is none)
+    const char* tempOption = "";       ///< the "/temp" folder of this run ("" when none was given)
+    const char* recordedProgram = "";  ///< the program folder recorded by the last installation
+    const char* chosenProgram = "";    ///< the program folder being installed ("" before it is chosen)
+};
+/// True when the backup folder of `reading` is the "/temp" folder or a generated "instrb" folder right below it
+/// or below the user's temporary folder, and its program folder is the recorded one or the one being installed
+/// (any, at a start that knows neither: the journal of a first installation is the only record of its folder).
+bool NamesOwnPlaces(const JournalReading& reading, const JournalPlaces& places);
+
 /// The message about previous files that could not be put back: which ones, and where their copies are kept.
 /// Empty when every restore succeeded.
 SetupString DescribeUnrestoredFiles(const FileBackupRecord* records, int32_t count, const char* tempFolder);
