@@ -33,6 +33,10 @@ if [ -n "${LOCPATH:-}" ]; then
 fi
 "$root/scripts/wine-exec.sh" --arch "$arch" cmd /c exit 0 >/dev/null 2>&1
 [ -f "$WINEPREFIX/system.reg" ] || { echo "name_prefix.sh: the Wine prefix $WINEPREFIX was not made" >&2; exit 1; }
+# Wine links some folders deep in the profile (Templates) to the unix home: the tests read the whole profile.
+find "$WINEPREFIX/drive_c/users" -type l | while IFS= read -r link; do
+    rm "$link" && mkdir "$link"
+done
 if [ -n "$reason" ]; then
     echo "name_prefix.sh: $reason"
     printf '%s\n' "$reason" >"$WINEPREFIX/drive_c/kvr-no-locale.txt"

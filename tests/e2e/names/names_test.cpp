@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,25 @@ std::wstring WideFolder(int csidl) {
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The names in `folder`, read with the wide calls: the driver's narrow search is not trusted with names
+// outside the system's code page.
+std::set<std::wstring> NamesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.insert(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::string Listed(const std::set<std::wstring>& names) {
+    std::string text;
+    for (const std::wstring& name : names) text += Utf8(name) + "\n";
+    return text;
+}
 
 // The image of the process that shows `window`, as the system names it.
 std::wstring ProgramOf(HWND window) {
@@ -247,9 +267,11 @@ protected:
 };
 
 TEST_F(KatakanaProfile, SilentInstallationAndItsRemovalLeaveNoStrayFolder) {
-    // Every user's folder, so that a folder made at a wrong separator above the profile shows too.
-    const std::string users = driver::ParentOf(Utf8(profile_));
-    const driver::Snapshot before = driver::SnapshotOf(users);
+    // The profile, and the users' folder above it, where a folder made at a wrong separator inside the name
+    // would lie.
+    const std::wstring users = profile_.substr(0, profile_.rfind(L'\\'));
+    const std::set<std::wstring> usersBefore = NamesIn(users);
+    const driver::Snapshot before = driver::SnapshotOf(Utf8(profile_));
     const std::string log = "C:\\kvr-names-setup.log";
     ASSERT_EQ(RunSetup("/silent /log " + log), 0u) << driver::ReadFileText(log);
     ExpectInstalledBelowTheProfile();
@@ -258,9 +280,12 @@ TEST_F(KatakanaProfile, SilentInstallationAndItsRemovalLeaveNoStrayFolder) {
 
     EXPECT_EQ(RunCommand(ReadWide(HKEY_CURRENT_USER, product::kUninstallKey, "QuietUninstallString").text), 0u);
     ASSERT_TRUE(RemovalFinished());
-    // The recordings stay by design; without them the users' folders are as they were.
+    // The recordings stay by design, and so does the setup's folder for its recovery journal; without them the
+    // users' folders are as they were.
     driver::RemoveTree(Utf8(data));
-    EXPECT_EQ(driver::Differences(before, driver::SnapshotOf(users)), "");
+    driver::RemoveTree(Utf8(WideFolder(CSIDL_LOCAL_APPDATA)) + "\\Korvane Setup");
+    EXPECT_EQ(Listed(NamesIn(users)), Listed(usersBefore));
+    EXPECT_EQ(driver::Differences(before, driver::SnapshotOf(Utf8(profile_))), "");
     DeleteFileA(log.c_str());
 }
 
