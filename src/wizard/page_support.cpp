@@ -35,10 +35,12 @@ void MakeControlBold(HWND page, int id, win::Font& font) {
     const HWND control = GetDlgItem(page, id);
     const HFONT current = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
     if (current == nullptr) return;
-    LOGFONTA description = {};
-    if (GetObjectA(current, sizeof description, &description) == 0) return;
+    // The wide description: the face name then never passes through GDI's code page, which stays the system's
+    // even when the program's own is UTF-8.
+    LOGFONTW description = {};
+    if (GetObjectW(current, sizeof description, &description) == 0) return;
     description.lfWeight = FW_BOLD;
-    win::Font bold(CreateFontIndirectA(&description));
+    win::Font bold(CreateFontIndirectW(&description));
     if (!bold) return;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold.Get()), TRUE);
     // Only now that the control no longer uses the earlier font may it go.
