@@ -2,18 +2,13 @@
 
 #include <commctrl.h>
 
+#include "foundation/portable/preloaded_libraries.h"
 #include "foundation/portable/setup_string.h"
 
 namespace {
 
 constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 constexpr ULONG kDllRedirectionSection = 2;    // ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION
-
-// Looked up by name by the system's own libraries (the Common Controls, the shell, the rich-edit control) on
-// systems where that search still starts in the program's folder, then the libraries that the setup links for
-// loading at their first call: found here, they are never searched for.
-const char* const kPreloadedLibraries[] = {"version.dll", "uxtheme.dll", "dwmapi.dll", "propsys.dll", "shlwapi.dll",
-                                           "user32.dll",  "gdi32.dll",   "shell32.dll", "ole32.dll"};
 
 template <typename Function>
 Function KernelFunction(const char* name) {

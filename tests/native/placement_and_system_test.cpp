@@ -1,7 +1,10 @@
 // Pure rules of the start: which systems are refused, and where a centred window goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "foundation/portable/placement.h"
+#include "foundation/portable/preloaded_libraries.h"
 #include "startup/portable/system_rules.h"
 
 namespace {
@@ -34,6 +37,34 @@ TEST(IsRefusedSystem, RefusesEverythingBeforeWindows2000) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsRefusedSystem(c.platform, c.major), c.refused) << c.platform << " " << c.major;
+}
+
+}  // namespace
+
+namespace {
+
+// What the setup's calls make the system look up by name, and where: each must be loaded by full path first.
+TEST(PreloadedLibraries, CoverEveryLibraryTheSetupsCallsPullInByName) {
+    const struct {
+        const char* library;
+        const char* why;
+    } lookups[] = {
+        {"cryptbase.dll", "advapi32's SystemFunction036 (the random source) is forwarded to it on Vista and 7"},
+        {"clbcatq.dll", "ole32 reads the COM catalogue through it at CoCreateInstance on 2000 and XP"},
+        {"uxtheme.dll", "the Common Controls 6 draw with it"},
+        {"oleacc.dll", "the Common Controls load it for accessibility"},
+        {"version.dll", "shell32 and the Common Controls read file versions with it"},
+        {"dwmapi.dll", "uxtheme and shell32 ask it for composition from Vista on"},
+        {"propsys.dll", "shell32's links and folders use it from Vista on"},
+        {"userenv.dll", "shell32 finds the profile folders through it from Vista on"},
+        {"setupapi.dll", "shell32 loads it for the links' targets on Vista"},
+        {"apphelp.dll", "the compatibility checks of process start load it from Vista on"},
+    };
+    for (const auto& lookup : lookups) {
+        bool preloaded = false;
+        for (const char* name : kPreloadedLibraries) preloaded = preloaded || std::strcmp(name, lookup.library) == 0;
+        EXPECT_TRUE(preloaded) << lookup.library << ": " << lookup.why;
+    }
 }
 
 }  // namespace
