@@ -80,8 +80,9 @@ int RunDueInstallStep(HWND page, SetupString& error, int32_t& glitchReport) {
 }
 
 SetupString AbandonInstallation(HWND page) {
-    unsigned long code = 0;
-    AppendToInstallJournal(kJournalRollbackLine, code);
+    // A journal that cannot take back its "final" mark would have the next start delete the backups of a
+    // rollback cut short: no journal is better than that one.
+    if (!WithdrawFinalMark()) DiscardInstallJournal();
     RestorePreviousFiles(page);
     const SetupString unrestored =
         DescribeUnrestoredFiles(g_install.backups, g_install.backupCount, g_choices.TempFolder.c_str());

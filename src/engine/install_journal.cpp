@@ -18,8 +18,9 @@ constexpr const char kJournalName[] = "recovery.txt";
 // Far above any real journal (a few lines per file of the package): anything larger is not ours.
 constexpr DWORD kMaxJournalSize = 4u << 20;
 
-// The journal of the attempt in progress.
+// The journal of the attempt in progress, and where its first "final" line begins (-1: none written).
 win::FileHandle g_journal;
+LONG g_finalAt = -1;
 
 bool Write(HANDLE file, const SetupString& text, JournalWrite write) {
     DWORD written = 0;
@@ -86,7 +87,7 @@ SetupString RecoveryJournalPath() {
 }
 
 bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsigned long& errorCode) {
-    g_journal.Reset();
+    CloseInstallJournal();
     const SetupString path = RecoveryJournalPath();
     if (path.Empty()) {
         errorCode = ERROR_PATH_NOT_FOUND;
@@ -103,7 +104,13 @@ bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsi
 }
 
 bool AppendToInstallJournal(const SetupString& line, unsigned long& errorCode, JournalWrite write) {
-    if (!g_journal || Write(g_journal.Get(), line, write)) return true;
+    if (!g_journal) return true;
+    const bool final = line == kJournalFinalLine;
+    const DWORD at = SetFilePointer(g_journal.Get(), 0, nullptr, FILE_CURRENT);
+    if (Write(g_journal.Get(), line, write)) {
+        if (final && g_finalAt < 0 && at != INVALID_SET_FILE_POINTER) g_finalAt = static_cast<LONG>(at);
+        return true;
+    }
     errorCode = GetLastError();
     return false;
 }
@@ -118,11 +125,22 @@ SetupString JournalFailureMessage(unsigned long errorCode) {
     return message;
 }
 
-void CloseInstallJournal() { g_journal.Reset(); }
+bool WithdrawFinalMark() {
+    unsigned long code = 0;
+    if (g_finalAt < 0 || AppendToInstallJournal(kJournalRollbackLine, code)) return true;
+    // Cutting the journal back needs no room on the disk, which a line might not find.
+    return SetFilePointer(g_journal.Get(), g_finalAt, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+           SetEndOfFile(g_journal.Get()) && FlushFileBuffers(g_journal.Get());
+}
+
+void CloseInstallJournal() {
+    g_journal.Reset();
+    g_finalAt = -1;
+}
 
 void DiscardInstallJournal() {
     const bool wasOpen = g_journal.Valid();
-    g_journal.Reset();
+    CloseInstallJournal();
     if (wasOpen) DeleteJournal(RecoveryJournalPath());
 }
 

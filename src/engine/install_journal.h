@@ -21,6 +21,10 @@ enum class JournalWrite {
 /// Appends a line (flushed to disk unless asked otherwise); false when that fails (true when no journal is open).
 bool AppendToInstallJournal(const SetupString& line, unsigned long& errorCode,
                             JournalWrite write = JournalWrite::Flushed);
+/// Before a rollback: a journal whose files were marked final says so no longer ("rollback" appended, or, when that
+/// cannot be written, the journal cut back to before its "final" line). False when neither worked: the journal
+/// still says the files are final, and a start that read it would delete backups not yet put back.
+bool WithdrawFinalMark();
 /// The message of a step that could not write the journal: nothing may be touched without it.
 SetupString JournalFailureMessage(unsigned long errorCode);
 /// Closes the journal and keeps the file, as the end of the process would.
