@@ -67,7 +67,7 @@ const char* TempOption() {
 
 // The folder the step creates: the given one, or the one a new backup folder is generated in (its name is
 // drawn again while it is made).
-const SetupString& FolderBeingCreated() {
+SetupString FolderBeingCreated() {
     return UsingGeneratedTempFolder() ? g_generated.base : g_choices.TempFolder;
 }
 

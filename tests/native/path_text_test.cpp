@@ -46,13 +46,7 @@ TEST_F(DoubleBytePaths, ScansStepOverTrailBytesThatLookLikeSeparators) {
     }
 }
 
-TEST_F(DoubleBytePaths, TextSearchesFindOnlyWholeCharacters) {
-    const SetupString path("C:\\" SO "\\" HYO);
-    EXPECT_EQ(path.ReverseFind('\\'), 5);
-    EXPECT_EQ(path.ReverseFind('\\', 3), 2);
-    EXPECT_EQ(path.Find('\\', 3), 5);
-    EXPECT_EQ(path.Find('\\', 6), -1);
-    EXPECT_EQ(path.Count('\\'), 2);
+TEST_F(DoubleBytePaths, TrailingSeparatorsAreWholeCharacters) {
     EXPECT_STREQ(WithTrailingSeparator("C:\\" SO).c_str(), "C:\\" SO "\\");
     EXPECT_STREQ(WithoutTrailingSeparator("C:\\" SO "\\").c_str(), "C:\\" SO);
 }

@@ -249,33 +249,30 @@ char SetupString::CharAt(uint32_t position) const {
     return buffer_[position];
 }
 
-// The searches go character by character: a trail byte never matches.
+// Byte searches: the text may hold scrambled bytes (the referrer) as well as words; paths are scanned with
+// path_text.h, which steps over double-byte characters.
 int SetupString::Find(char c, int start) const {
     if (buffer_ == nullptr) return -1;
-    const uint32_t length = Length();
-    for (uint32_t p = start < 0 ? 0 : static_cast<uint32_t>(start); p < length; p += CharWidth(buffer_, p, length)) {
-        if (buffer_[p] == c) return static_cast<int>(p);
+    const int length = static_cast<int>(Length());
+    for (int p = start < 0 ? 0 : start; p < length; ++p) {
+        if (buffer_[p] == c) return p;
     }
     return -1;
 }
 
 int SetupString::ReverseFind(char c, int skip) const {
     if (buffer_ == nullptr) return -1;
-    const uint32_t length = Length();
-    const long last = static_cast<long>(length) - 1 - skip;
-    int found = -1;
-    for (uint32_t p = 0; static_cast<long>(p) <= last; p += CharWidth(buffer_, p, length)) {
-        if (buffer_[p] == c) found = static_cast<int>(p);
+    for (int p = static_cast<int>(Length()) - 1 - skip; p >= 0; --p) {
+        if (buffer_[p] == c) return p;
     }
-    return found;
+    return -1;
 }
 
 int SetupString::Count(char c, int start) const {
     if (buffer_ == nullptr) return 0;
     int count = 0;
-    const uint32_t length = Length();
-    for (uint32_t p = start < 0 ? 0 : static_cast<uint32_t>(start); p < length; p += CharWidth(buffer_, p, length))
-        count += buffer_[p] == c;
+    const int length = static_cast<int>(Length());
+    for (int p = start < 0 ? 0 : start; p < length; ++p) count += buffer_[p] == c;
     return count;
 }
 
