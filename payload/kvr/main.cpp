@@ -7,6 +7,7 @@
 #include "common/payload_common.h"
 #include "common/text_window.h"
 #include "foundation/portable/product.h"
+#include "foundation/registry.h"
 #include "foundation/system_library.h"
 #include "kvrcore/kvrcore.h"
 
@@ -23,8 +24,8 @@ std::string FormatText(HKEY key, const char* rate_name, const char* bits_name, c
 }
 
 std::string ReferrerText(HKEY key, const char* name) {
-    std::string stored;
-    payload::ReadString(key, name, stored);
+    SetupString stored("");
+    ReadSystemCodeText(key, name, stored);
     std::string text(KvrReadReferrerField(stored.c_str(), nullptr, 0) + 1, '\0');
     KvrReadReferrerField(stored.c_str(), &text[0], static_cast<int>(text.size()));
     text.pop_back();

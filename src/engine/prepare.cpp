@@ -93,6 +93,17 @@ bool CreateGeneratedTempFolder() {
     return true;
 }
 
+constexpr char kNoTempFolderText[] =
+    "ERROR: Cannot find the temporary folder of this user, or its path is too long.\n\nPlease give a folder for "
+    "the temporary files with /temp.";
+
+// A journal an earlier attempt had to leave (backups it could not delete) is dealt with before any folder is
+// made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
+void RecoverEarlierAttempt() {
+    SetupString ignored;
+    RecoverInterruptedInstallation(ignored, TempOption(), g_choices.InstallFolder.c_str());
+}
+
 int StartJournal(SetupString& error) {
     unsigned long code = 0;
     if (BeginInstallJournal(g_choices.TempFolder.c_str(), g_choices.InstallFolder.c_str(), code)) return 1;
@@ -100,7 +111,9 @@ int StartJournal(SetupString& error) {
     return 0;
 }
 
-int Prepare(const InstallStepContext& step) {
+// Never cloned: the mingw-w64 GCC 12 link-time optimiser (-Os) stops with an internal compiler error in
+// dead-store elimination of this function's constant-propagated clone.
+[[gnu::noclone]] int Prepare(const InstallStepContext& step) {
     HWND page = step.page;
     SetupString& error = step.error;
     step.ShowActivity("Preparing for installation && unpacking files into memory...", "");
@@ -114,13 +127,9 @@ int Prepare(const InstallStepContext& step) {
     SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 256));
     SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETPOS, 0, 0);
 
-    // A journal an earlier attempt had to leave (backups it could not delete) is dealt with before any folder
-    // is made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
-    SetupString ignored;
-    RecoverInterruptedInstallation(ignored, TempOption(), g_choices.InstallFolder.c_str());
+    RecoverEarlierAttempt();
     if (!ChooseTempFolder()) {
-        error = "ERROR: Cannot find the temporary folder of this user, or its path is too long.\n\nPlease give a "
-                "folder for the temporary files with /temp.";
+        error = kNoTempFolderText;
         return 0;
     }
     step.ShowActivity("Creating temporary folder...", FolderBeingCreated().c_str());

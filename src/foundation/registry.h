@@ -15,6 +15,16 @@ enum RegistryRequestFlags : uint32_t {
     kRegistryDelete = 4,  // removes the value instead of writing it, after the read; creates a missing key
 };
 
+/// How the bytes of a text pass to and from the registry, which keeps its texts in UTF-16.
+enum class TextBytes {
+    /// Names and paths: through the process's ANSI code page (UTF-8 where the manifest's setting holds), so that
+    /// every name is kept whole.
+    ProcessCode,
+    /// Texts whose bytes matter rather than their characters (the referrer and its scrambled fields): through the
+    /// system's ANSI code page, in which the programs that lay them and every earlier version store them.
+    SystemCode,
+};
+
 /// Read status: 1 read, 0 absent (or of another type, or empty data), -1 other failure.
 struct RegistryRequest {
     RegistryRequest() = default;
@@ -26,6 +36,7 @@ struct RegistryRequest {
     const char* subkey = "";
     const char* valueName = "";
     const char* textToWrite = "";
+    TextBytes bytes = TextBytes::ProcessCode;
     SetupString* destination = nullptr;
     int32_t* readStatus = nullptr;
     int32_t lastError = 0;
@@ -60,6 +71,8 @@ int DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName);
 /// Text value of the Settings key, or `defaultText` when the read status is not 1.
 SetupString ReadSetting(HKEY root, const char* valueName, const char* defaultText, int32_t* status = nullptr);
 /// Writes a REG_SZ into the Settings key, creating the key path when needed.
-int WriteSetting(const char* valueName, const char* text, HKEY root);
+int WriteSetting(const char* valueName, const char* text, HKEY root, TextBytes bytes = TextBytes::ProcessCode);
+/// Reads a REG_SZ of the open `key` whose bytes matter (TextBytes::SystemCode); false when there is none.
+bool ReadSystemCodeText(HKEY key, const char* valueName, SetupString& text);
 /// Writes a REG_DWORD into the Settings key.
 int WriteSettingDword(const char* valueName, uint32_t number, HKEY root);

@@ -113,6 +113,7 @@ int InstallSettingsStep(const InstallStepContext& step) {
     const struct {
         const char* name;
         const char* value;
+        TextBytes bytes = TextBytes::ProcessCode;
     } texts[] = {
         {"SetupPlbkRcFldr", g_choices.DataFolder.c_str()},
         {"SetupSchdRcFldr", g_choices.DataFolder.c_str()},
@@ -121,12 +122,13 @@ int InstallSettingsStep(const InstallStepContext& step) {
         {"LRschd", ""},
         {"ver", product::kVersion},
         {"InstallFolder", g_choices.InstallFolder.c_str()},
-        {"rf1", referrer[0].c_str()},
-        {"rf2", referrer[1].c_str()},
-        {"rf3", referrer[2].c_str()},
+        {"rf1", referrer[0].c_str(), TextBytes::SystemCode},
+        {"rf2", referrer[1].c_str(), TextBytes::SystemCode},
+        {"rf3", referrer[2].c_str(), TextBytes::SystemCode},
     };
     int allWritten = 1;
-    for (const auto& text : texts) allWritten &= WriteSetting(text.name, text.value, HKEY_CURRENT_USER) ? 1 : 0;
+    for (const auto& text : texts)
+        allWritten &= WriteSetting(text.name, text.value, HKEY_CURRENT_USER, text.bytes) ? 1 : 0;
     for (const NumericSetting& number : NumericSettings(format)) {
         if (number.freshInstallOnly && g_facts.PreviousInstallFound) continue;
         allWritten &= WriteSettingDword(number.name, number.value, HKEY_CURRENT_USER) ? 1 : 0;

@@ -45,6 +45,7 @@ void TakeInstallerReferrer(SetupString& first, SetupString& second, SetupString&
     // Used once: the value goes as soon as it has been read.
     RegistryRequest request(kRegistryRead | kRegistryDelete, HKEY_CURRENT_USER, product::kInstallerKey,
                             kReferrerValue);
+    request.bytes = TextBytes::SystemCode;
     request.destination = &referrer;
     request.readStatus = &status;
     RunRegistryRequest(request);
