@@ -60,16 +60,9 @@ bool ChooseTempFolder() {
     return true;
 }
 
-// The "/temp" folder, also once the backup folders are generated in it.
-const char* TempOption() {
-    return UsingGeneratedTempFolder() ? g_generated.base.c_str() : g_choices.TempFolder.c_str();
-}
-
-// The folder the step creates: the given one, or the one a new backup folder is generated in (its name is
-// drawn again while it is made).
-SetupString FolderBeingCreated() {
-    return UsingGeneratedTempFolder() ? g_generated.base : g_choices.TempFolder;
-}
+// The "/temp" folder, or the folder a backup folder is generated in (the user's temporary folder, or the "/temp"
+// folder once that holds copies kept by a failed rollback): the folder this step creates or creates one in.
+SetupString BackupBase() { return UsingGeneratedTempFolder() ? g_generated.base : g_choices.TempFolder; }
 
 // Probes `folder` and creates it with all missing levels, the highest new one with `access` outside the user's
 // profile; false when it cannot be written.
@@ -101,7 +94,7 @@ constexpr char kNoTempFolderText[] =
 // made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
 void RecoverEarlierAttempt() {
     SetupString ignored;
-    RecoverInterruptedInstallation(ignored, TempOption(), g_choices.InstallFolder.c_str());
+    RecoverInterruptedInstallation(ignored, BackupBase().c_str(), g_choices.InstallFolder.c_str());
 }
 
 int StartJournal(SetupString& error) {
@@ -132,14 +125,14 @@ int StartJournal(SetupString& error) {
         error = kNoTempFolderText;
         return 0;
     }
-    step.ShowActivity("Creating temporary folder...", FolderBeingCreated().c_str());
+    step.ShowActivity("Creating temporary folder...", BackupBase().c_str());
     // The "/temp" folder holds the copies that a rollback puts back into the program folder.
     const bool tempReady =
         UsingGeneratedTempFolder()
             ? CreateGeneratedTempFolder()
             : MakeWritableFolder(WithTrailingSeparator(g_choices.TempFolder.c_str()), FolderAccess::Private);
     if (!tempReady) {
-        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", FolderBeingCreated().c_str());
+        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", BackupBase().c_str());
         return 0;
     }
     step.ShowActivity("Creating installation folder...", g_choices.InstallFolder.c_str());

@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include "foundation/folders.h"
+#include "foundation/portable/path_text.h"
 
 namespace {
 
@@ -46,17 +47,14 @@ win::LocalMemory FolderSecurityDescriptor(FolderAccess access) {
 }
 
 SetupString LongFullPath(const char* path) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return WithoutTrailingSeparator(path);
-    const SetupString folder = WithoutTrailingSeparator(full);
+    const SetupString folder = FullFolderPath(path);
     SetupString longer = LongFormOf(WithTrailingSeparator(folder.c_str()));
     if (!longer.Empty()) return WithoutTrailingSeparator(longer.c_str());
     // Not made yet: its parent is.
-    const SetupString parent = ParentFolderOf(folder.c_str());
-    longer = LongFormOf(WithTrailingSeparator(parent.c_str()));
-    if (parent.Empty() || longer.Empty()) return folder;
-    return Concat(WithTrailingSeparator(longer.c_str()), folder.c_str() + parent.Length() + 1);
+    const long name = LastSeparator(folder.c_str(), folder.Length()) + 1;
+    longer = LongFormOf(WithTrailingSeparator(ParentFolderOf(folder.c_str()).c_str()));
+    if (name == 0 || longer.Empty()) return folder;
+    return Concat(WithTrailingSeparator(longer.c_str()), folder.c_str() + name);
 }
 
 bool CreateProtectedFolder(const char* path, const FolderProtection& protection) {

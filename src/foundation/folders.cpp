@@ -4,6 +4,13 @@
 
 #include "foundation/portable/path_text.h"
 
+SetupString FullFolderPath(const char* folder) {
+    const SetupString stored = StoredFolderPath(folder);
+    char full[MAX_PATH];
+    const DWORD length = stored.Empty() ? 0 : GetFullPathNameA(stored.c_str(), MAX_PATH, full, nullptr);
+    return length == 0 || length >= MAX_PATH ? stored : StoredFolderPath(full);
+}
+
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 uint32_t CreateFolderChain(const char* path, const FolderProtection& protection) {

@@ -6,6 +6,10 @@
 #include "foundation/folder_access.h"
 #include "foundation/portable/setup_string.h"
 
+/// A typed or recorded folder as the setup stores it: the full path the system makes of it (without a
+/// separator at the end, except a drive root's), taking a bare drive "C:" as that drive's root, not as the
+/// folder current on it. The text as given when the system cannot complete it.
+SetupString FullFolderPath(const char* folder);
 /// True when a file or folder exists at `path`.
 bool PathExists(const char* path);
 /// Creates every folder along `path`; the last component only when the path ends with a separator. The highest

@@ -43,12 +43,6 @@ FullPath LinkTarget(const char* link) {
 
 bool IsSameFullPath(const char* a, const char* b) { return IsSameFolderPath(FullPath(a).text, FullPath(b).text); }
 
-SetupString FullFolderPath(const char* folder) {
-    const SetupString stored = StoredFolderPath(folder);
-    const FullPath full(stored.c_str());
-    return full.text[0] != '\0' ? StoredFolderPath(full.text) : stored;
-}
-
 bool IsOwnStartMenuFolder(const char* folder) {
     const FullPath path(folder);
     if (!LiesStrictlyBelow(path.text, ShellFolder(CSIDL_STARTMENU).text)) return false;

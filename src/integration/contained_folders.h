@@ -3,15 +3,8 @@
 // setup.exe and uninst_kvr.exe alike.
 #pragma once
 
-#include "foundation/portable/setup_string.h"
-
 /// True when the system makes `a` and `b` the same full path (case and trailing separators aside).
 bool IsSameFullPath(const char* a, const char* b);
-
-/// A typed or recorded folder as the setup stores it: the full path the system makes of it (without a
-/// separator at the end, except a drive root's), taking a bare drive "C:" as that drive's root, not as the
-/// folder current on it. The text as given when the system cannot complete it.
-SetupString FullFolderPath(const char* folder);
 
 /// True when `folder` lies strictly below the user's Start Menu folder, is not its Programs folder and lies
 /// outside its Startup folder: only there may the Start Menu links be made and removed. Their generic names

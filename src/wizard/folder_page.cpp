@@ -2,10 +2,10 @@
 
 #include <shlobj.h>
 
+#include "foundation/folders.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
-#include "integration/contained_folders.h"
 #include "resources/resource.h"
 #include "wizard/page_support.h"
 #include "wizard/path_validation.h"

@@ -19,7 +19,13 @@ endfunction()
 # A fixture that `script` lays into the Wine prefix and takes out again (its
 # arguments: the source folder, the processor, add or remove), as the tests
 # NAME_add and NAME_remove.
+#
+#   kvr_add_wine_fixture(NAME script fixture [TIMEOUT seconds] [ENVIRONMENT VAR=value...])
 function(kvr_add_wine_fixture name script fixture)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "TIMEOUT" "ENVIRONMENT")
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 120)
+    endif()
     foreach(action add remove)
         if(action STREQUAL "add")
             set(role FIXTURES_SETUP)
@@ -28,7 +34,8 @@ function(kvr_add_wine_fixture name script fixture)
         endif()
         kvr_add_wine_test(${name}_${action}
             COMMAND ${script} ${CMAKE_SOURCE_DIR} ${CMAKE_SYSTEM_PROCESSOR} ${action}
-            TIMEOUT 120
+            TIMEOUT ${arg_TIMEOUT}
+            ENVIRONMENT ${arg_ENVIRONMENT}
             PROPERTIES ${role} ${fixture})
     endforeach()
 endfunction()

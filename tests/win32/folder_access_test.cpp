@@ -22,4 +22,18 @@ TEST(FolderSecurityDescriptor, GivesTheUserSystemAndAdministratorsTheFolderAndUs
     EXPECT_FALSE(FolderSecurityDescriptor(FolderAccess::Inherited));
 }
 
+// Folders are compared by the full path the system reads; one not made yet keeps its own name below its parent.
+TEST(LongFullPath, AFolderNotMadeYetKeepsItsWholeNameBelowItsParent) {
+    const struct {
+        const char* path;
+        const char* full;
+    } cases[] = {
+        {"C:\\kvr-not-made-yet", "C:\\kvr-not-made-yet"},
+        {"C:\\kvr-not-made-yet\\\\", "C:\\kvr-not-made-yet"},
+        {"C:\\windows\\..\\kvr-not-made-yet", "C:\\kvr-not-made-yet"},
+        {"C:", "C:"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(LongFullPath(c.path).c_str(), c.full) << c.path;
+}
+
 }  // namespace

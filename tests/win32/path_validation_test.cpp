@@ -11,6 +11,7 @@
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
 #include "foundation/win_handles.h"
+#include "foundation/folders.h"
 #include "integration/contained_folders.h"
 #include "shell_items.h"
 

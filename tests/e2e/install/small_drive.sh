@@ -4,15 +4,11 @@
 # Mounting needs root; elsewhere T: is left out and the test says it skipped.
 #   small_drive.sh SOURCE_DIR i686|x86_64 add|remove
 set -eu
-root=$1
-arch=$2
-action=$3
-source "$root/scripts/wine-env.sh"
-kvr_use_wine "$arch"
+source "$(dirname "$0")/../wine_fixture.sh"
 mountpoint=$WINEPREFIX/kvr-small-drive
 link=$WINEPREFIX/dosdevices/t:
 
-"$root/scripts/wine-exec.sh" --arch "$arch" cmd /c exit 0 >/dev/null 2>&1 || true  # creates the prefix
+wine_exec cmd /c exit 0 >/dev/null 2>&1 || true  # creates the prefix
 rm -f "$link"
 if mountpoint -q "$mountpoint" 2>/dev/null; then umount "$mountpoint"; fi
 [ -d "$mountpoint" ] && rmdir "$mountpoint"

@@ -6,11 +6,7 @@
 # be made, C:\kvr-no-locale.txt in the prefix says why, and the test skips.
 #   name_prefix.sh SOURCE_DIR i686|x86_64 add|remove
 set -u
-root=$1
-arch=$2
-action=$3
-source "$root/scripts/wine-env.sh"
-kvr_use_wine "$arch"
+source "$(dirname "$0")/../wine_fixture.sh"
 
 if [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null
@@ -31,7 +27,7 @@ if [ -n "${LOCPATH:-}" ]; then
             reason="localedef could not make the locale $LANG (Debian's locales package): $output"
     fi
 fi
-"$root/scripts/wine-exec.sh" --arch "$arch" cmd /c exit 0 >/dev/null 2>&1
+wine_exec cmd /c exit 0 >/dev/null 2>&1
 [ -f "$WINEPREFIX/system.reg" ] || { echo "name_prefix.sh: the Wine prefix $WINEPREFIX was not made" >&2; exit 1; }
 # Wine links some folders deep in the profile (Templates) to the unix home: the tests read the whole profile.
 find "$WINEPREFIX/drive_c/users" -type l | while IFS= read -r link; do

@@ -6,12 +6,7 @@
 # starts, so the server of this prefix is stopped afterwards.
 #   drive_letters.sh SOURCE_DIR i686|x86_64 add|remove
 set -eu
-root=$1
-arch=$2
-action=$3
-source "$root/scripts/wine-env.sh"
-kvr_use_wine "$arch"
-wine_exec() { "$root/scripts/wine-exec.sh" --arch "$arch" "$@"; }
+source "$(dirname "$0")/../wine_fixture.sh"
 target=$WINEPREFIX/kvr-drive-target
 
 wine_exec cmd /c exit 0 >/dev/null 2>&1 || true  # creates the prefix on first use

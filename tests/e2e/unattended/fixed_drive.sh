@@ -3,15 +3,11 @@
 # root: a fixed drive linked to a scratch folder of the Wine prefix.
 #   fixed_drive.sh SOURCE_DIR i686|x86_64 add|remove
 set -eu
-root=$1
-arch=$2
-action=$3
-source "$root/scripts/wine-env.sh"
-kvr_use_wine "$arch"
+source "$(dirname "$0")/../wine_fixture.sh"
 target=$WINEPREFIX/kvr-fixed-drive
 link=$WINEPREFIX/dosdevices/w:
 
-"$root/scripts/wine-exec.sh" --arch "$arch" cmd /c exit 0 >/dev/null 2>&1 || true  # creates the prefix
+wine_exec cmd /c exit 0 >/dev/null 2>&1 || true  # creates the prefix
 rm -f "$link"
 rm -rf "$target"
 if [ "$action" = add ]; then
