@@ -6,6 +6,7 @@
 #include "engine/file_install.h"
 #include "engine/portable/journal_text.h"
 #include "engine/prepare.h"
+#include "foundation/folder_access.h"
 #include "foundation/folders.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
@@ -18,8 +19,10 @@ constexpr const char kJournalName[] = "recovery.txt";
 // Far above any real journal (a few lines per file of the package): anything larger is not ours.
 constexpr DWORD kMaxJournalSize = 4u << 20;
 
-// The journal of the attempt in progress, and where its first "final" line begins (-1: none written).
+// The journal of the attempt in progress, the sign that its writer is at work, and where its first "final" line
+// begins (-1: none written).
 win::FileHandle g_journal;
+win::KernelHandle g_writerSign;
 LONG g_finalAt = -1;
 
 bool Write(HANDLE file, const SetupString& text, JournalWrite write) {
@@ -28,13 +31,23 @@ bool Write(HANDLE file, const SetupString& text, JournalWrite write) {
            (write == JournalWrite::Cached || FlushFileBuffers(file));
 }
 
-// The journal's text, or false when there is none that may be read: absent, or held by a running setup.
+// True while a setup of this user writes its journal. A program started as administrator makes an object that
+// another cannot open: that is an answer too.
+bool JournalWriterAtWork() {
+    const win::KernelHandle sign(OpenMutexA(SYNCHRONIZE, FALSE, JournalWriterSignName().c_str()));
+    return sign.Valid() || GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+// The journal's text, or false when there is none to act upon: absent, empty, written by a running setup, or
+// held by a program that lets nobody read it.
 bool ReadUnownedJournal(const SetupString& path, SetupString& text) {
-    // No sharing: the open fails while the writing setup still holds the file.
-    win::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr));
+    if (JournalWriterAtWork()) return false;
+    // A virus scanner or a backup program may have the file open: it is read whatever they share.
+    win::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     const DWORD size = GetFileSize(file.Get(), nullptr);
+    if (size == 0) return false;
     if (size == INVALID_FILE_SIZE || size > kMaxJournalSize) return true;  // not ours: read as empty
     // Zero-filled with room for the terminator: a short read still ends the text.
     text.Resize(size + 1, 0);
@@ -56,9 +69,14 @@ SetupString RecoveryReport(const JournalReading& reading) {
     return report;
 }
 
-// Deletes the journal, and its folder when nothing else is in it.
+// Deletes the journal that was acted upon, and its folder when nothing else is in it. A journal that another
+// program holds open cannot be deleted: it is emptied, which says the same to the next start.
 void DeleteJournal(const SetupString& path) {
-    DeleteFileA(path.c_str());
+    if (!DeleteFileA(path.c_str())) {
+        const win::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
     RemoveEmptyFolder(ParentFolderOf(path.c_str()).c_str());
 }
 
@@ -77,6 +95,12 @@ SetupString SetJournalAside(const SetupString& path) {
 
 }  // namespace
 
+SetupString JournalWriterSignName() {
+    SetupString name;
+    name.Format("KVR_Journal_19222_%s", CurrentUserSid().c_str());
+    return name;
+}
+
 SetupString RecoveryJournalPath() {
     // Never a folder shared with other accounts, such as a drive's root: the journal says what to copy where.
     const SetupString folder = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
@@ -93,9 +117,23 @@ bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsi
         errorCode = ERROR_PATH_NOT_FOUND;
         return false;
     }
+    // The sign first: from the moment the file exists, a start of the setup must leave it alone.
+    g_writerSign.Reset(CreateMutexA(nullptr, FALSE, JournalWriterSignName().c_str()));
+    if (!g_writerSign || GetLastError() == ERROR_ALREADY_EXISTS) {
+        errorCode = LastErrorOr(ERROR_ALREADY_EXISTS);
+        CloseInstallJournal();
+        return false;
+    }
     CreateFolderChain(path.c_str());
-    g_journal.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    g_journal.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A journal that is still there was not acted upon (an emptied one was): it may be all that tells what an
+    // earlier run left behind, and is never written over.
+    if (g_journal && GetLastError() == ERROR_ALREADY_EXISTS && GetFileSize(g_journal.Get(), nullptr) != 0) {
+        errorCode = ERROR_FILE_EXISTS;
+        CloseInstallJournal();
+        return false;
+    }
     if (g_journal && Write(g_journal.Get(), JournalHeader(tempFolder, installFolder), JournalWrite::Flushed))
         return true;
     errorCode = GetLastError();
@@ -135,6 +173,7 @@ bool WithdrawFinalMark() {
 
 void CloseInstallJournal() {
     g_journal.Reset();
+    g_writerSign.Reset();
     g_finalAt = -1;
 }
 

@@ -9,9 +9,13 @@
 /// too long (a shared folder is never taken instead).
 SetupString RecoveryJournalPath();
 
+/// The name of the mutex that exists while a setup of this user writes its journal: a later start that does not
+/// find it knows that the journal's writer is gone, whoever else holds the file.
+SetupString JournalWriterSignName();
+
 /// Starts the journal of an installation attempt; false (with the system's error code) when it cannot be
-/// written. The file stays open without write or delete sharing until the attempt ends: a later start that
-/// can open it knows that its writer is gone.
+/// written, or when a journal that was not acted upon is in its place (ERROR_FILE_EXISTS: it is kept). The
+/// file stays open without write or delete sharing until the attempt ends.
 bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsigned long& errorCode);
 /// How far a line must have gone when it is appended.
 enum class JournalWrite {
@@ -32,7 +36,7 @@ void CloseInstallJournal();
 /// Closes the journal and deletes it: the program folder is consistent again.
 void DiscardInstallJournal();
 
-/// Puts right what a dead installation left behind, as recorded in a journal that no running setup holds:
+/// Puts right what a dead installation left behind, as recorded in a journal that no running setup writes:
 /// its previous files copied back and its new files deleted (or, once its files were final, only its
 /// backups deleted), then its backups, its temporary folder and the journal removed. Only a journal that names
 /// this setup's own places is acted upon (see JournalPlaces; `tempOption` is the "/temp" folder, `chosenProgram`

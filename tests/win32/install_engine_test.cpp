@@ -376,15 +376,18 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
     };
     SetupString report;
 
-    // A setup that still runs holds its journal: nothing is touched.
+    // A setup that still runs writes its journal: nothing is touched, and no other setup writes over it.
     write(std::string("new\t") + target + "\n");
     {
-        win::FileHandle held(CreateFileA(RecoveryJournalPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(held.Valid());
+        const std::string journal = driver::ReadFileText(RecoveryJournalPath().c_str());
+        const win::KernelHandle writer(CreateMutexA(nullptr, FALSE, JournalWriterSignName().c_str()));
+        ASSERT_TRUE(writer.Valid());
         EXPECT_FALSE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
         EXPECT_TRUE(FileExists(target));
-        EXPECT_TRUE(FileExists(RecoveryJournalPath().c_str()));
+        unsigned long code = 0;
+        EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
+        EXPECT_EQ(code, static_cast<unsigned long>(ERROR_ALREADY_EXISTS));
+        EXPECT_EQ(driver::ReadFileText(RecoveryJournalPath().c_str()), journal);
     }
 
     // Files final: the backups go, the installed file stays, and nobody is told.
@@ -411,6 +414,62 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
     EXPECT_FALSE(FileExists(RecoveryJournalPath().c_str()));
     const std::string journalFolder = ParentFolderOf(RecoveryJournalPath().c_str()).c_str();
     DeleteFileA((journalFolder + "\\recovery-unused-1.txt").c_str());
+}
+
+// Virus scanners and backup programs open files they see written. A journal they hold is still acted upon; one
+// that could not be acted upon is never written over by the next installation.
+TEST_F(InstallEngine, AJournalHeldByAnotherProgramIsRecoveredAndNeverWrittenOver) {
+    const std::string temp = scratch_ + "\\Backups";
+    const std::string target = program_ + "\\kvr.exe";
+    const std::string journal = RecoveryJournalPath().c_str();
+    const auto layDeadRun = [&] {
+        CreateFolderChain((temp + "\\").c_str());
+        CreateFolderChain((program_ + "\\").c_str());
+        CreateFolderChain(journal.c_str());
+        driver::WriteFileText(target, "new file of the dead run");
+        driver::WriteFileText(journal, std::string(JournalHeader(temp.c_str(), program_.c_str()).c_str()) + "new\t" +
+                                           target + "\n");
+    };
+    struct Holder {
+        const char* what;
+        DWORD sharing;
+        bool recovered;
+    };
+    const Holder holders[] = {
+        {"a scanner that lets others read, write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         true},
+        {"a scanner that does not let it be deleted", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+        {"a program that lets nobody read it", 0, false},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        layDeadRun();
+        SetupString report;
+        unsigned long code = 0;
+        {
+            const win::FileHandle held(
+                CreateFileA(journal.c_str(), GENERIC_READ, holder.sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.Valid());
+            EXPECT_EQ(RecoverInterruptedInstallation(report, temp.c_str(), nullptr), holder.recovered);
+            EXPECT_EQ(FileExists(target), !holder.recovered);
+            if (!holder.recovered) {
+                EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
+            }
+        }
+        if (!holder.recovered) {
+            // Let go of, the journal is still the dead run's, and the next installation does not begin over it.
+            EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
+            EXPECT_EQ(code, static_cast<unsigned long>(ERROR_FILE_EXISTS));
+            EXPECT_NE(driver::ReadFileText(journal).find("new\t" + target), std::string::npos);
+            ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
+            EXPECT_FALSE(FileExists(target));
+        }
+        // What was acted upon is not acted upon again (a journal that could not be deleted was emptied).
+        EXPECT_FALSE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
+        ASSERT_TRUE(BeginInstallJournal(temp.c_str(), program_.c_str(), code)) << code;
+        DiscardInstallJournal();
+        EXPECT_FALSE(FileExists(journal));
+    }
 }
 
 TEST_F(InstallEngine, DataFolderThatCannotBeCreatedRollsEverythingBack) {
