@@ -17,10 +17,21 @@ int DrawRandom() { return std::rand(); }
 
 bool PathTaken(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// Writes what the system still caches of the copy `path` to the disk. The copy took the attributes of its
+// original, read-only perhaps; a copy aside needs none of them (the record keeps them for the restore).
+bool PutOnDisk(const char* path) {
+    if (!SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL)) return false;
+    const win::FileHandle file(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && FlushFileBuffers(file.Get());
+}
+
 // Notes in the record and in the journal what the step is about to do to `target`, copying a previous file
 // aside (under a new name in the backup folder) first. An empty result means the target may now be written;
 // otherwise it is the message for the user, and the target has not been touched.
 //
+// The copy aside is on the disk before the line that vouches for it: after a power cut, a copy still in the
+// cache could be empty or cut short, and the recovery would put it over the file it was to keep.
 // Only the line of a saved previous file is flushed before the target is touched; a flush puts every earlier
 // line on the disk with it. The other lines are cached: a process that dies still leaves them in the file,
 // and a power cut can only lose those written after the last flush. A lost line of a new file leaves that
@@ -42,7 +53,7 @@ SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& targ
     if (!AppendToInstallJournal(JournalCopyLine(backup.c_str()), code, JournalWrite::Cached))
         return JournalFailureMessage(code);
     record.backupPath = backup;  // a copy cut short is deleted with the other backups
-    if (!CopyFileA(target.c_str(), backup.c_str(), FALSE)) {
+    if (!CopyFileA(target.c_str(), backup.c_str(), FALSE) || !PutOnDisk(backup.c_str())) {
         SetupString error;
         error.Format("ERROR: (%d) Cannot back up the following file:\n\n%s", static_cast<int>(GetLastError()),
                      target.c_str());
