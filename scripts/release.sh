@@ -131,7 +131,7 @@ if [ -n "$sign" ]; then
 fi
 
 scripts/check-imports.sh i686 "$setup"
-for program in "$first"/payload/bin/*.exe; do
+for program in "$first"/payload/bin/*.exe "$first"/payload/bin/*.dll; do
     scripts/check-imports.sh i686 "$program" kvrcore.dll
 done
 # The COFF header's TimeDateStamp, 8 bytes after the PE signature.

@@ -18,7 +18,7 @@ kvr_check_wine "$KVR_ARCH"
 
 win32=$(kvr_configure_windows i686)
 cmake --build "$win32" --target setup -j"${KVR_JOBS:-2}"
-scripts/check-imports.sh i686 "$win32/src/setup.exe"
+scripts/check-imports.sh --allow scripts/win2000-exports/posix-threads-allowance.txt i686 "$win32/src/setup.exe"
 build=$win32
 [ "$KVR_ARCH" = i686 ] || build=$(kvr_configure_windows "$KVR_ARCH")
 cmake --build "$build" --target setup kvr_tour -j"${KVR_JOBS:-2}"

@@ -39,12 +39,15 @@ if [ "$KVR_ARCH" = i686 ]; then
 else
     cmake --build "$win32" --target setup -j"$jobs"
 fi
-# The setup and every program it installs or runs: nothing they import can come from their own folder.
+# The setup and every program and library it installs or runs: nothing they import can come from their own
+# folder, and Windows 2000 has every function they import (this build's posix-thread runtime aside; the shipped
+# build is checked without that allowance by the release command below).
 check_programs() {
     local arch=$1 build=$2 program
-    scripts/check-imports.sh "$arch" "$build/src/setup.exe"
-    for program in "$build"/payload/bin/*.exe; do
-        scripts/check-imports.sh "$arch" "$program" kvrcore.dll
+    local allow=(--allow scripts/win2000-exports/posix-threads-allowance.txt)
+    scripts/check-imports.sh "${allow[@]}" "$arch" "$build/src/setup.exe"
+    for program in "$build"/payload/bin/*.exe "$build"/payload/bin/*.dll; do
+        scripts/check-imports.sh "${allow[@]}" "$arch" "$program" kvrcore.dll
     done
 }
 check_programs i686 "$win32"

@@ -25,11 +25,19 @@ bool HoldsExactly(HANDLE file, const uint8_t* bytes, uint32_t size) {
 
 }  // namespace
 
-uint32_t DrawUnpredictableNumber() {
-    using GenerateRandomFn = BOOLEAN(WINAPI*)(PVOID, ULONG);  // RtlGenRandom
-    const auto generate = LibraryFunction<GenerateRandomFn>(GetModuleHandleA("advapi32.dll"), "SystemFunction036");
+uint32_t DrawUnpredictableNumber(RandomSources sources) {
     uint32_t number = 0;
-    if (generate != nullptr && generate(&number, sizeof number)) return number;
+    if (sources == RandomSources::All) {
+        using GenerateRandomFn = BOOLEAN(WINAPI*)(PVOID, ULONG);  // RtlGenRandom
+        const auto generate =
+            LibraryFunction<GenerateRandomFn>(GetModuleHandleA("advapi32.dll"), "SystemFunction036");
+        if (generate != nullptr && generate(&number, sizeof number)) return number;
+    }
+    // Windows 2000: the same source through the default provider, which needs no key container.
+    win::CryptContext provider;
+    if (CryptAcquireContextA(provider.Receive(), nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
+        CryptGenRandom(provider.Get(), sizeof number, reinterpret_cast<BYTE*>(&number)))
+        return number;
     return (static_cast<uint32_t>(std::rand()) << 16) ^ static_cast<uint32_t>(std::rand());
 }
 

@@ -11,9 +11,15 @@
 #include "foundation/portable/setup_string.h"
 #include "foundation/win_handles.h"
 
-/// A number nobody can tell in advance: from the system's random source where there is one (from Windows XP),
-/// else from rand().
-uint32_t DrawUnpredictableNumber();
+/// The system's random sources that DrawUnpredictableNumber may use.
+enum class RandomSources {
+    All,                  ///< RtlGenRandom where the system has it (from Windows XP), else CryptGenRandom
+    WithoutRtlGenRandom,  ///< as on Windows 2000, which has CryptGenRandom only (tests of that path)
+};
+
+/// A number nobody can tell in advance: from the system's random source (`sources`), else from rand() when
+/// no source answers.
+uint32_t DrawUnpredictableNumber(RandomSources sources = RandomSources::All);
 
 /// Creates a new folder in `parent` (which ends in a separator) named `name(number)` for a drawn number, with the
 /// access `protection` gives it there; when a folder or file of that name exists, another number is drawn. 0

@@ -44,15 +44,18 @@ bool ActivationContextRedirects(const char* name) {
 
 void RestrictDllSearchToSystem(DllSearch search) {
     if (search == DllSearch::Best) {
-        // Present from Windows 8 and on 7/Vista with the security update; looked up so older systems still start.
-        using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-        if (const auto setDefault = KernelFunction<SetDefaultDllDirectoriesFn>("SetDefaultDllDirectories"))
-            setDefault(kSearchSystem32);
         // From XP SP1: takes the current folder out of the search order.
         using SetDllDirectoryFn = BOOL(WINAPI*)(LPCSTR);
         if (const auto setDirectory = KernelFunction<SetDllDirectoryFn>("SetDllDirectoryA")) setDirectory("");
+        // Present from Windows 8 and on 7/Vista with the security update; looked up so older systems still start.
+        // Once it holds, every load by name in the process, the system's own included, searches the system
+        // folder only, and nothing has to be loaded ahead.
+        using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+        const auto setDefault = KernelFunction<SetDefaultDllDirectoriesFn>("SetDefaultDllDirectories");
+        if (setDefault != nullptr && setDefault(kSearchSystem32)) return;
     }
-    // Loaded for the life of the process: a later load by name finds them already there.
+    // Loaded by full path for the life of the process: a later load by name finds them already there. Those
+    // that this system lacks are skipped.
     for (const char* name : kPreloadedLibraries) LoadSystemLibrary(name);
 }
 

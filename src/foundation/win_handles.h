@@ -106,6 +106,37 @@ using LocalMemory = UniqueHandle<HLOCAL, FreeLocalMemory>;
 /// A top-level window of this thread, destroyed by its owner unless something destroyed it first.
 using Window = UniqueHandle<HWND, DestroyWindowHandle>;
 
+/// A context of a cryptographic provider from CryptAcquireContextA (0 when absent), released once.
+class CryptContext {
+public:
+    CryptContext() = default;
+    CryptContext(const CryptContext&) = delete;
+    CryptContext& operator=(const CryptContext&) = delete;
+    CryptContext(CryptContext&& other) noexcept : context_(std::exchange(other.context_, 0)) {}
+    CryptContext& operator=(CryptContext&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            context_ = std::exchange(other.context_, 0);
+        }
+        return *this;
+    }
+    ~CryptContext() { Reset(); }
+
+    HCRYPTPROV Get() const { return context_; }
+    bool Valid() const { return context_ != 0; }
+    HCRYPTPROV* Receive() {
+        Reset();
+        return &context_;
+    }
+    void Reset() {
+        if (context_ != 0) CryptReleaseContext(context_, 0);
+        context_ = 0;
+    }
+
+private:
+    HCRYPTPROV context_ = 0;
+};
+
 /// Owner of one COM interface pointer.
 template <typename T>
 class ComPtr {

@@ -258,8 +258,11 @@ TEST_F(SetupStartup, NewerVersionThatCannotStartOpensTheDownloadPage) {
 }
 
 // Libraries that Windows, or the system's own libraries, look up by name; each is planted beside the setup.
-constexpr const char* kPlantedLibraries[] = {"comctl32", "shlwapi", "uxtheme",  "riched20",
-                                             "riched32", "version", "propsys", "dwmapi"};
+// The shell looks up more of them once the folder browser, links, programs and web pages come into play.
+constexpr const char* kPlantedLibraries[] = {
+    "comctl32", "shlwapi",  "uxtheme", "riched20", "riched32", "version", "propsys",  "dwmapi",
+    "apphelp",  "userenv",  "profapi", "ntmarta",  "oleacc",   "sspicli", "linkinfo", "ntshrui",
+    "cryptbase", "cryptsp", "rsaenh",  "clbcatq",  "setupapi", "secur32", "mpr",      "cscapi"};
 
 // A folder like Downloads: the program under test, and a planted copy of every library above that leaves a
 // marker when anything loads it.
@@ -328,6 +331,57 @@ TEST_F(PlantedLibraries, NoneRunsInTheSetupAndTheWizardKeepsItsModernControls) {
         EXPECT_NE(StrStrIA(commonControls.c_str(), "\\winsxs\\"), nullptr) << commonControls;
         CancelWizard(setup, wizard);
         EXPECT_EQ(LibrariesThatRan(), std::vector<std::string>{});
+    }
+}
+
+// The whole installation beside the planted copies: the removal of version 1.2.2 (its uninstaller started
+// from a folder of the setup's own), the folder browser, the files, links and settings, and on the Finished page
+// the program and the pages it opens.
+TEST_F(PlantedLibraries, NoneRunsThroughAWholeInstallation) {
+    e2e::FakeBrowser browser;
+    for (const char* build : {"KVR_OLD_SEARCH_SETUP_EXE", "KVR_SETUP_EXE"}) {
+        SCOPED_TRACE(build);
+        driver::ResetSetupRegistry();
+        const std::string old = driver::ScratchFolder("kvr-planted-122");
+        for (const char* name : {"kvr.exe", "kvrsched.exe", "kvr122.dat", "uninst_kvr.exe"})
+            ASSERT_TRUE(driver::WriteFileText(old + "\\" + name, ""));
+        driver::SetSetting("ver", "1.2.2");
+        driver::SetSetting("InstallFolder", old.c_str());
+        const std::string setupCopy = PlantBeside(driver::BuiltFile(build), "setup.exe");
+        driver::Process setup = driver::Process::Start(setupCopy, "");
+        driver::WizardAnswers answers;
+        answers.desktop = BST_UNCHECKED;
+        answers.quickLaunch = BST_UNCHECKED;
+        const driver::WizardWalk walk = driver::WalkWizard(setup, IDD_FINISHED, answers, [&](HWND wizard, int page) {
+            if (page == IDD_DESTINATION)
+                e2e::Browse(setup, driver::CurrentPage(wizard), IDC_DESTINATION_BROWSE, e2e::BrowserAnswer::Cancel);
+        });
+        ASSERT_NE(walk.wizard, nullptr) << walk.failure;
+        EXPECT_FALSE(driver::FileExists(old)) << "the 1.2.2 uninstaller did not run";
+        for (const std::string& module : setup.LoadedModules()) {
+            if (_stricmp(module.c_str(), setupCopy.c_str()) != 0) {
+                EXPECT_FALSE(LiesIn(module, folder_)) << module;
+            }
+        }
+
+        HWND page = driver::CurrentPage(walk.wizard);
+        if (driver::CheckState(page, IDC_FINISH_MANUAL) != BST_CHECKED) driver::ClickControl(page, IDC_FINISH_MANUAL);
+        ASSERT_TRUE(driver::WaitUntil([&] { return driver::CheckState(page, IDC_FINISH_MANUAL) == BST_CHECKED; }));
+        driver::PressWizardButton(walk.wizard, PSBTN_FINISH);
+        ASSERT_TRUE(setup.WaitForExit());
+        EXPECT_TRUE(driver::WaitUntil(StandInShown));
+        const std::string manual = "arg " + walk.program + "\\Manual\\index.htm\n";
+        EXPECT_TRUE(driver::WaitUntil([&] { return browser.Calls().find(manual) != std::string::npos; }))
+            << browser.Calls();
+        EXPECT_EQ(LibrariesThatRan(), std::vector<std::string>{});
+
+        driver::CloseApplication();
+        for (const char* folder : {"InstallFolder", "SetupSchdRcFldr", "instOSMP"}) {
+            const std::string path = driver::GetSetting(folder);
+            if (!path.empty()) driver::RemoveTree(path);
+        }
+        driver::RemoveTree(old);
+        driver::RemoveTree(folder_);
     }
 }
 

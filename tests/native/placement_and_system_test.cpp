@@ -59,6 +59,14 @@ TEST(PreloadedLibraries, CoverEveryLibraryTheSetupsCallsPullInByName) {
         {"userenv.dll", "shell32 finds the profile folders through it from Vista on"},
         {"setupapi.dll", "shell32 loads it for the links' targets on Vista"},
         {"apphelp.dll", "the compatibility checks of process start load it from Vista on"},
+        {"profapi.dll", "userenv reads the profile folders through it on 7"},
+        {"ntmarta.dll", "advapi32 loads it for the access lists that the setup gives its folders"},
+        {"sspicli.dll", "the security calls of process start and access lists go through it on 7"},
+        {"linkinfo.dll", "shell32 loads it to save the links' targets"},
+        {"ntshrui.dll", "the folder browser asks it for the shared-folder overlay"},
+        {"cryptsp.dll", "advapi32 forwards CryptAcquireContext and CryptGenRandom to it on 7"},
+        {"rsabase.dll", "CryptAcquireContext loads the base provider of Windows 2000 by its name in the registry"},
+        {"rsaenh.dll", "CryptAcquireContext loads the provider of XP and later by its name in the registry"},
     };
     for (const auto& lookup : lookups) {
         bool preloaded = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "driver.h"
@@ -38,6 +39,20 @@ TEST(FreshFolder, AFolderThatExistsIsNeverUsed) {
     ASSERT_TRUE(driver::WriteFileText(scratch + "\\file", "x"));
     EXPECT_NE(CreateFreshFolder(WithTrailingSeparator((scratch + "\\file").c_str()), TakenThenFree, created), 0u);
     driver::RemoveTree(scratch);
+}
+
+// Numbers that followed the generator seeded at start (from the clock) could be told in advance.
+TEST(FreshFolder, NumbersDoNotFollowTheSeededGeneratorOnEitherSource) {
+    for (const RandomSources sources : {RandomSources::All, RandomSources::WithoutRtlGenRandom}) {
+        SCOPED_TRACE(static_cast<int>(sources));
+        std::srand(19222);
+        const uint32_t first = DrawUnpredictableNumber(sources);
+        const uint32_t second = DrawUnpredictableNumber(sources);
+        std::srand(19222);
+        // Two draws after the same seed: a generator that follows the seed repeats both (a system source
+        // repeats one of them once in 2^32 tries).
+        EXPECT_FALSE(DrawUnpredictableNumber(sources) == first && DrawUnpredictableNumber(sources) == second);
+    }
 }
 
 TEST(FreshFolder, LockedFileCannotBeChangedReplacedOrDeletedUntilLetGo) {

@@ -54,39 +54,8 @@ std::string Environment(const char* name) {
     return value;
 }
 
-// The shell's folder browser that the setup shows, or null.
-HWND FolderBrowser(const driver::Process& setup) {
-    for (HWND window : setup.Windows()) {
-        if (FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr) return window;
-    }
-    return nullptr;
-}
-
-enum class BrowserAnswer { Confirm, ConfirmFirstSubfolder, Cancel };
-
-// Opens the browser with the page's Browse button and answers it: OK on what it selects at
-// first (its root, or the desktop without one), OK on the first folder below that root, or Cancel.
-void Browse(const driver::Process& setup, HWND page, int browseButton, BrowserAnswer answer) {
-    driver::ClickControl(page, browseButton);
-    HWND browser = nullptr;
-    ASSERT_TRUE(driver::WaitUntil([&] { return (browser = FolderBrowser(setup)) != nullptr; }));
-    // Ready once it has selected where it starts and handled what it posted itself on the way.
-    HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
-    ASSERT_TRUE(driver::WaitUntil([&] { return driver::SendWindowMessage(tree, TVM_GETNEXTITEM, TVGN_CARET) != 0; }));
-    ASSERT_TRUE(driver::WaitForPostedMessages(browser));
-    if (answer == BrowserAnswer::ConfirmFirstSubfolder) {
-        const LRESULT root = driver::SendWindowMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT);
-        driver::SendWindowMessage(tree, TVM_EXPAND, TVE_EXPAND, root);
-        const LRESULT child = driver::SendWindowMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
-        ASSERT_NE(child, 0);
-        driver::SendWindowMessage(tree, TVM_SELECTITEM, TVGN_CARET, child);
-    }
-    driver::ClickButton(browser, answer == BrowserAnswer::Cancel ? IDCANCEL : IDOK);
-    ASSERT_TRUE(driver::WaitUntil([&] { return FolderBrowser(setup) == nullptr; }));
-    // Under Wine the browser takes a while to return once its window is gone; the page has its answer when
-    // the wizard is handling messages again.
-    ASSERT_TRUE(driver::WaitForPostedMessages(GetParent(page)));
-}
+using e2e::Browse;
+using e2e::BrowserAnswer;
 
 std::string Folders(const std::string& program, const std::string& data) {
     return "The Program Location:\r\n    " + program + "\r\n\r\nRecording & Data Folder Location:\r\n    " + data +
