@@ -45,11 +45,20 @@ void ReportLaunch() {
     if (file) WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// For the tests: a removal that lasts until the event named by KVR_STANDIN_HOLD is set (at most a minute).
+void HoldWhileAsked() {
+    char name[MAX_PATH];
+    if (GetEnvironmentVariableA("KVR_STANDIN_HOLD", name, MAX_PATH) == 0) return;
+    const win::KernelHandle hold(OpenEventA(SYNCHRONIZE, FALSE, name));
+    if (hold) WaitForSingleObject(hold.Get(), 60000);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearchToSystem();
     ReportLaunch();
+    HoldWhileAsked();
     std::string program_folder;
     {
         win::RegKey settings = payload::OpenUserKey(product::kSettingsKey, KEY_QUERY_VALUE | KEY_SET_VALUE);

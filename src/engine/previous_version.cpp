@@ -9,6 +9,7 @@
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
+#include "foundation/responsive_wait.h"
 #include "foundation/win_handles.h"
 #include "resources/resource.h"
 
@@ -97,7 +98,7 @@ int RunUninstaller(const SetupString& path, win::FileHandle& locked) {
     if (!started) return error;
     const win::KernelHandle process(launch.hProcess);
     if (!process) return kRemovalNoProcess;
-    WaitForSingleObject(process.Get(), kUninstallerWaitMs);
+    WaitHandlingMessages(process.Get(), kUninstallerWaitMs);
     return 0;
 }
 
@@ -106,7 +107,7 @@ void DeleteUninstaller(const SetupString& path) {
         const DWORD attributes = GetFileAttributesA(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
         DeleteFileA(path.c_str());
-        Sleep(kDeleteIntervalMs);
+        WaitHandlingMessages(nullptr, kDeleteIntervalMs);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/portable/product.h"
 #include "foundation/registry.h"
+#include "foundation/responsive_wait.h"
 #include "foundation/win_handles.h"
 #include "integration/portable/browser_command.h"
 
@@ -28,9 +29,9 @@ void WaitForProgramOf(HWND window, DWORD waitMs) {
     const win::KernelHandle process(
         processId != 0 && processId != GetCurrentProcessId() ? OpenProcess(SYNCHRONIZE, FALSE, processId) : nullptr);
     if (process)
-        WaitForSingleObject(process.Get(), waitMs);
+        WaitHandlingMessages(process.Get(), waitMs);
     else
-        Sleep(waitMs < kPollIntervalMs ? waitMs : kPollIntervalMs);
+        WaitHandlingMessages(nullptr, waitMs < kPollIntervalMs ? waitMs : kPollIntervalMs);
 }
 
 bool Started(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }

@@ -4,22 +4,68 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 
-#include <atomic>
-
-#include "foundation/message_box.h"
-#include "foundation/portable/product.h"
-#include "foundation/win_handles.h"
 #include "driver.h"
+#include "foundation/globals.h"
 #include "foundation/message_box.h"
 #include "foundation/portable/product.h"
+#include "foundation/responsive_wait.h"
 #include "foundation/win_handles.h"
 
 namespace {
 
 bool StandInShown() { return FindWindowA(product::kMainWindowClass, nullptr) != nullptr; }
+
+// Another thread that sends a message to `window` and notes whether the window took input meanwhile.
+struct Asker {
+    HWND window;
+    win::KernelHandle answered{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> enabledMeanwhile{true};
+
+    static DWORD WINAPI Run(void* parameter) {
+        auto* self = static_cast<Asker*>(parameter);
+        SendMessageA(self->window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("asked"));
+        self->enabledMeanwhile = IsWindowEnabled(self->window) != FALSE;
+        SetEvent(self->answered.Get());
+        return 0;
+    }
+};
+
+// What another thread sends to a window of the waiting thread is answered within the wait; the wizard takes no
+// input meanwhile and has it back, with its focus, afterwards; an end of the message loop asked for meanwhile is
+// kept for the loop.
+TEST(WaitHandlingMessages, AnswersOtherThreadsAndKeepsTheWizardFromInput) {
+    const win::Window wizard(CreateWindowA("STATIC", "wizard", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                           nullptr, nullptr));
+    const win::Window edit(CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, wizard.Get(), nullptr,
+                                         nullptr, nullptr));
+    ASSERT_TRUE(wizard.Valid() && edit.Valid());
+    SetFocus(edit.Get());
+    g_setup.wizardWindow = wizard.Get();
+    Asker asker{wizard.Get()};
+    const win::KernelHandle thread(CreateThread(nullptr, 0, Asker::Run, &asker, 0, nullptr));
+    PostQuitMessage(7);
+
+    EXPECT_TRUE(WaitHandlingMessages(asker.answered.Get(), 10000)) << "the message sent was never answered";
+    g_setup.wizardWindow = nullptr;
+    char text[16] = "";
+    GetWindowTextA(wizard.Get(), text, sizeof text);
+    EXPECT_STREQ(text, "asked");
+    EXPECT_FALSE(asker.enabledMeanwhile.load());
+    EXPECT_TRUE(IsWindowEnabled(wizard.Get()));
+    EXPECT_EQ(GetFocus(), edit.Get());
+    MSG quit;
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 7u);
+    WaitForSingleObject(thread.Get(), 5000);
+    // The time alone, and an object that stays unsignalled: the wait ends when the time is up.
+    EXPECT_FALSE(WaitHandlingMessages(nullptr, 10));
+    const win::KernelHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    EXPECT_FALSE(WaitHandlingMessages(never.Get(), 10));
+}
 
 TEST(CloseRunningCopies, NoCopyRunningAnswersWithoutWaiting) {
     ASSERT_FALSE(StandInShown());

@@ -15,6 +15,7 @@
 
 #include "driver.h"
 #include "e2e_support.h"
+#include "foundation/win_handles.h"
 #include "resources/resource.h"
 #include "user_registry.h"
 
@@ -326,6 +327,40 @@ TEST_F(WelcomeAndLicense, NextRunsTheOldUninstallerFromAFolderOfItsOwnAndMovesOn
     CancelWizard(setup, wizard);
     driver::RemoveTree(folder);
     driver::RemoveTree(scratch);
+}
+
+TEST_F(WelcomeAndLicense, WhileTheOldUninstallerRunsTheWizardAnswersButTakesNoInput) {
+    const std::string folder = driver::ScratchFolder("kvr-122-slow");
+    driver::SetSetting("ver", "1.2.2");
+    driver::SetSetting("InstallFolder", folder.c_str());
+    const std::string report = folder + "-report.txt";
+    SetEnvironmentVariableA(kReportVariable, report.c_str());
+    // The stand-in's removal lasts until this is set.
+    const win::KernelHandle hold(CreateEventA(nullptr, TRUE, FALSE, "kvr-test-hold-removal"));
+    ASSERT_TRUE(hold.Valid());
+    SetEnvironmentVariableA("KVR_STANDIN_HOLD", "kvr-test-hold-removal");
+
+    driver::Process setup;
+    HWND wizard = StartWizard(setup);
+    SetEnvironmentVariableA("KVR_STANDIN_HOLD", nullptr);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(WaitForNext(wizard, true));
+    driver::PressWizardButton(wizard, PSBTN_NEXT);
+    ASSERT_TRUE(driver::WaitUntil([&] { return driver::FileExists(report); }, 20000)) << "the uninstaller did not start";
+
+    // Another program's message gets its answer, and the wizard is closed to the user's clicks.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0) << "the wizard hangs";
+    EXPECT_FALSE(IsWindowEnabled(wizard));
+    EXPECT_EQ(driver::CurrentPageId(wizard), IDD_WELCOME);
+
+    SetEvent(hold.Get());
+    ASSERT_TRUE(driver::WaitForPage(wizard, IDD_LICENSE, 40000));
+    EXPECT_TRUE(IsWindowEnabled(wizard));
+    EXPECT_EQ(setup.CurrentMessageBox().window, nullptr);
+    CancelWizard(setup, wizard);
+    DeleteFileA(report.c_str());
+    driver::RemoveTree(folder);
 }
 
 TEST_F(WelcomeAndLicense, FailedRemovalAsksAndCanKeepTheWizardOnTheWelcomePage) {
