@@ -7,6 +7,7 @@
 #include "foundation/portable/product.h"
 #include "foundation/registry.h"
 #include "foundation/responsive_wait.h"
+#include "foundation/system_version.h"
 #include "foundation/win_handles.h"
 #include "integration/portable/browser_command.h"
 
@@ -59,17 +60,27 @@ int LaunchInstalledProgram(const char* fileName) {
     if (folder.Empty()) return 0;
     SetupString path = WithTrailingSeparator(folder.c_str());
     path.Append(fileName != nullptr ? fileName : product::kMainExecutable);
+    // The shell may hand the launch to extensions that are COM objects.
+    const win::ComApartment com(win::ComApartment::Kind::Com);
     return Started(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) ? 1 : 0;
 }
 
 void OpenWebPage(const char* text, bool vendorPage) {
-    SetupString browser = ReadRegistryText(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", "");
-    if (!browser.Empty()) browser = BrowserProgramFromCommand(browser);
     const SetupString address = vendorPage ? VendorPageAddress(text) : SetupString(text);
     HWND owner = g_setup.wizardWindow;
-    if (!IsMailtoAddress(address.c_str()) && !browser.IsBlank(kNothingEntered)) {
-        const SetupString argument = BrowserArgument(address.c_str());
-        if (Started(ShellExecuteA(owner, nullptr, browser.c_str(), argument.c_str(), nullptr, SW_SHOWNORMAL))) return;
+    const win::ComApartment com(win::ComApartment::Kind::Com);
+    OSVERSIONINFOA version;
+    const bool usersChoice =
+        QuerySystemVersion(version) && DefaultBrowserIsUsersChoice(version.dwPlatformId, version.dwMajorVersion);
+    if (!usersChoice && !IsMailtoAddress(address.c_str())) {
+        SetupString browser = ReadRegistryText(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", "");
+        if (!browser.Empty()) browser = BrowserProgramFromCommand(browser);
+        if (!browser.IsBlank(kNothingEntered)) {
+            const SetupString argument = BrowserArgument(address.c_str());
+            if (Started(ShellExecuteA(owner, nullptr, browser.c_str(), argument.c_str(), nullptr, SW_SHOWNORMAL)))
+                return;
+        }
     }
+    // Windows' own association of the address: the user's default browser where each user chooses one.
     ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -7,5 +7,6 @@ int CloseRunningCopies(unsigned timeoutMs);
 constexpr unsigned kCloseCopiesTimeoutMs = 5000;
 /// Starts `fileName` (null: the main executable) from the recorded install folder; 1 when Windows accepted.
 int LaunchInstalledProgram(const char* fileName);
-/// Opens a vendor page (`vendorPage` set), or a full address or local file, in the default browser.
+/// Opens a vendor page (`vendorPage` set), or a full address or local file, in the user's default browser: the
+/// program of the "http" command where that is the default (2000, XP), else Windows' association of the address.
 void OpenWebPage(const char* text, bool vendorPage);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver.h"
 #include "wizard_walk.h"
@@ -79,23 +80,32 @@ inline void Browse(const driver::Process& setup, HWND page, int browseButton, Br
     ASSERT_TRUE(driver::WaitForPostedMessages(GetParent(page)));
 }
 
-/// Registers the recording browser (KVR_FAKE_BROWSER) as the default for http for its lifetime;
-/// it appends "call N" and one "arg ..." line per argument to Log().
+/// Registers the recording browser (KVR_FAKE_BROWSER) for its lifetime as the "http" command and as Windows'
+/// association of web addresses and pages ("https" and "htmlfile"); it appends "call N" and one "arg ..." line per
+/// argument (N: how many) to Log(). With `associationMark`, the association passes that argument first, so that a test can
+/// tell which of the two opened a page.
 class FakeBrowser {
 public:
-    FakeBrowser() {
-        char saved[1024] = "";
-        DWORD size = sizeof saved;
-        if (SHGetValueA(HKEY_CLASSES_ROOT, kKey, nullptr, nullptr, saved, &size) == ERROR_SUCCESS) saved_ = saved;
+    explicit FakeBrowser(const char* associationMark = nullptr) {
+        const std::string program = driver::BuiltFile("KVR_FAKE_BROWSER");
         // Unquoted, so that the program path is what stands before the first blank after its last backslash.
-        const std::string command = driver::BuiltFile("KVR_FAKE_BROWSER") + " %1";
-        Set(command);
+        Set(kHttpCommand, program + " %1");
+        const std::string mark = associationMark != nullptr ? std::string(associationMark) + " " : "";
+        for (const char* key : kAssociations) Set(key, program + " " + mark + "\"%1\"");
+        // A fresh prefix leaves local pages without an association, which Windows always has.
+        Set(".htm", "htmlfile");
         folder_ = driver::ScratchFolder("kvr-browser");
         log_ = folder_ + "\\calls.txt";
         SetEnvironmentVariableA("KVR_BROWSER_LOG", log_.c_str());
     }
     ~FakeBrowser() {
-        if (!saved_.empty()) Set(saved_);
+        for (const Saved& key : saved_) {
+            if (!key.existed)
+                SHDeleteKeyA(HKEY_CLASSES_ROOT, key.key);
+            else
+                SHSetValueA(HKEY_CLASSES_ROOT, key.key, nullptr, REG_SZ, key.value.c_str(),
+                            static_cast<DWORD>(key.value.size() + 1));
+        }
         SetEnvironmentVariableA("KVR_BROWSER_LOG", nullptr);
         driver::RemoveTree(folder_);
     }
@@ -106,12 +116,24 @@ public:
     std::string Calls() const { return driver::ReadFileText(log_); }
 
 private:
-    static constexpr char kKey[] = "http\\shell\\open\\command";
-    static void Set(const std::string& command) {
-        SHSetValueA(HKEY_CLASSES_ROOT, kKey, nullptr, REG_SZ, command.c_str(), static_cast<DWORD>(command.size() + 1));
+    static constexpr char kHttpCommand[] = "http\\shell\\open\\command";
+    static constexpr const char* kAssociations[] = {"https\\shell\\open\\command", "htmlfile\\shell\\open\\command"};
+    struct Saved {
+        const char* key;
+        bool existed;
+        std::string value;
+    };
+
+    // Sets the default value of `key`, noting what to put back.
+    void Set(const char* key, const std::string& value) {
+        char saved[1024] = "";
+        DWORD size = sizeof saved;
+        const bool existed = SHGetValueA(HKEY_CLASSES_ROOT, key, nullptr, nullptr, saved, &size) == ERROR_SUCCESS;
+        saved_.push_back({key, existed, existed ? saved : ""});
+        SHSetValueA(HKEY_CLASSES_ROOT, key, nullptr, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
     }
 
-    std::string saved_;
+    std::vector<Saved> saved_;
     std::string folder_;
     std::string log_;
 };

@@ -235,26 +235,41 @@ TEST_F(SetupStartup, NewerVersionQuestionAnsweredNoEndsTheSetup) {
     }
 }
 
-TEST_F(SetupStartup, NewerVersionThatCannotStartOpensTheDownloadPage) {
-    e2e::FakeBrowser browser;
+// Where each user chooses a default browser (Vista on), the page goes to Windows' association of the address;
+// before, to the program of the "http" command.
+TEST_F(SetupStartup, NewerVersionThatCannotStartOpensTheDownloadPageInTheDefaultBrowser) {
+    struct Case {
+        const char* system;
+        const char* calls;
+    } cases[] = {
+        {"winxp", "call 1\narg https://www.ostrevik-audio.example/php/download.php?what=kvr\n"},
+        {"win7", "call 2\narg --association\narg https://www.ostrevik-audio.example/php/download.php?what=kvr\n"},
+        {"win10", "call 2\narg --association\narg https://www.ostrevik-audio.example/php/download.php?what=kvr\n"},
+    };
     const std::string folder = driver::ScratchFolder("kvr-missing");
-    driver::SetSetting("ver", "1.2.4");
-    driver::SetSetting("InstallFolder", folder.c_str());
-    driver::Process setup = StartSetup();
-    driver::MessageBoxInfo question = setup.WaitForMessageBox();
-    ASSERT_EQ(question.text, kNewerText);
-    driver::ClickButton(question.window, IDYES);
-    ASSERT_TRUE(driver::WaitUntil([&] {
-        const driver::MessageBoxInfo box = setup.CurrentMessageBox();
-        return box.window != nullptr && box.window != question.window;
-    }));
-    driver::MessageBoxInfo failure = setup.CurrentMessageBox();
-    EXPECT_EQ(failure.text, kCannotRunText);
-    EXPECT_EQ(failure.icon, IconKind::Error);
-    driver::ClickButton(failure.window, IDOK);
-    ASSERT_TRUE(setup.WaitForExit());
-    ASSERT_TRUE(driver::WaitUntil([&] { return !browser.Calls().empty(); }));
-    EXPECT_EQ(browser.Calls(), "call 1\narg https://www.ostrevik-audio.example/php/download.php?what=kvr\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        const e2e::FakeBrowser browser("--association");
+        driver::SetWineAppDefault("setup.exe", "", "Version", c.system);
+        driver::SetSetting("ver", "1.2.4");
+        driver::SetSetting("InstallFolder", folder.c_str());
+        driver::Process setup = StartSetup();
+        driver::MessageBoxInfo question = setup.WaitForMessageBox();
+        ASSERT_EQ(question.text, kNewerText);
+        driver::ClickButton(question.window, IDYES);
+        ASSERT_TRUE(driver::WaitUntil([&] {
+            const driver::MessageBoxInfo box = setup.CurrentMessageBox();
+            return box.window != nullptr && box.window != question.window;
+        }));
+        driver::MessageBoxInfo failure = setup.CurrentMessageBox();
+        EXPECT_EQ(failure.text, kCannotRunText);
+        EXPECT_EQ(failure.icon, IconKind::Error);
+        driver::ClickButton(failure.window, IDOK);
+        ASSERT_TRUE(setup.WaitForExit());
+        ASSERT_TRUE(driver::WaitUntil([&] { return !browser.Calls().empty(); }));
+        EXPECT_EQ(browser.Calls(), c.calls);
+        driver::ResetSetupRegistry();
+    }
 }
 
 // Libraries that Windows, or the system's own libraries, look up by name; each is planted beside the setup.

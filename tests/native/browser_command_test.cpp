@@ -9,9 +9,10 @@ TEST(BrowserCommand, ReducesTheRegisteredCommandToTheProgram) {
         const char* command;
         const char* program;
     } cases[] = {
-        // Only the program path quoted: exactly that path.
-        {"\"C:\\Program Files\\Web\\browser.exe\" -url \"%1\"", "C:\\Program Files\\Web\\browser.exe\" -url \"%1"},
+        // The quoted program path, whatever else is quoted after it.
+        {"\"C:\\Program Files\\Web\\browser.exe\" -url \"%1\"", "C:\\Program Files\\Web\\browser.exe"},
         {"\"C:\\Program Files\\Web\\browser.exe\" %1", "C:\\Program Files\\Web\\browser.exe"},
+        {"\"C:\\Web\\browser.exe\" --single-argument \"%1\" \"x\"", "C:\\Web\\browser.exe"},
         // One quotation mark alone: the command unchanged.
         {"C:\\Web\\browser.exe \"%1", "C:\\Web\\browser.exe \"%1"},
         // No quotes: the text before the first space after the last backslash.
@@ -24,6 +25,21 @@ TEST(BrowserCommand, ReducesTheRegisteredCommandToTheProgram) {
     for (const Case& c : cases) {
         EXPECT_STREQ(BrowserProgramFromCommand(SetupString(c.command)).c_str(), c.program) << c.command;
     }
+}
+
+TEST(BrowserCommand, TheUsersOwnChoiceDecidesFromVistaOn) {
+    struct Case {
+        unsigned long platform;
+        unsigned long major;
+        bool usersChoice;
+    } cases[] = {
+        {2, 5, false},  // 2000 and XP: the "http" command is the default browser
+        {2, 6, true},   // Vista, 7 and (as the manifest caps them) every later system
+        {2, 10, true},
+        {1, 4, false},  // the 9x family
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultBrowserIsUsersChoice(c.platform, c.major), c.usersChoice) << c.platform << " " << c.major;
 }
 
 TEST(BrowserCommand, MailtoTestIsCaseInsensitiveOverTheAddressLength) {

@@ -6,11 +6,12 @@
 #include "foundation/portable/text_locale.h"
 
 SetupString BrowserProgramFromCommand(const SetupString& command) {
-    const int firstQuote = command.Find('"');
-    const int lastQuote = command.ReverseFind('"');
-    if (firstQuote >= 0) {
-        if (lastQuote == firstQuote) return command;
-        return command.Mid(firstQuote + 1, lastQuote - firstQuote - 1);
+    const int openingQuote = command.Find('"');
+    if (openingQuote >= 0) {
+        // The quoted program ends at the next mark: later ones belong to its arguments ("%1").
+        const int closingQuote = command.Find('"', openingQuote + 1);
+        if (closingQuote < 0) return command;
+        return command.Mid(openingQuote + 1, closingQuote - openingQuote - 1);
     }
     const int lastBackslash = command.ReverseFind('\\');
     if (lastBackslash > 0) {
@@ -18,6 +19,11 @@ SetupString BrowserProgramFromCommand(const SetupString& command) {
         if (space > 0) return command.Left(space);
     }
     return command;
+}
+
+bool DefaultBrowserIsUsersChoice(unsigned long platformId, unsigned long majorVersion) {
+    constexpr unsigned long kPlatformNt = 2;  // VER_PLATFORM_WIN32_NT
+    return platformId == kPlatformNt && majorVersion >= 6;
 }
 
 bool IsMailtoAddress(const char* address) {
