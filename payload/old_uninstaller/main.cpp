@@ -48,6 +48,7 @@ void ReportLaunch() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     ReportLaunch();
     std::string program_folder;
