@@ -14,6 +14,8 @@ std::string Joined(const std::string& folder, const char* name) {
     return folder + name;
 }
 
+constexpr DWORD kFolderOrLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
 bool IsDotEntry(const char* name) { return lstrcmpA(name, ".") == 0 || lstrcmpA(name, "..") == 0; }
 
 bool IsPlainFolder(DWORD attributes) {
@@ -29,7 +31,7 @@ bool HoldsOnlyACopy(const std::string& folder, bool& copy) {
     if (!search) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         if (IsDotEntry(entry.cFileName)) continue;
-        const bool plainFile = (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        const bool plainFile = (entry.dwFileAttributes & kFolderOrLink) == 0;
         if (!plainFile || lstrcmpiA(entry.cFileName, product::kUninstaller) != 0) return false;
         copy = true;
     } while (FindNextFileA(search.Get(), &entry));

@@ -21,9 +21,9 @@ HiddenStart HiddenProcessStart();
 /// seconds) and then removes `folder` (null: no folder). False when it cannot be started.
 bool StartCopyDeletion(const char* copy, const char* folder);
 
-/// Removes from `tempFolder` (null: the user's temporary folder, where the copies are made) the folders that copies left: each named exactly as UninstallerCopyFolderName
-/// makes them, a real folder (not a link or junction), holding nothing but a file named as the uninstaller,
-/// which goes first. A folder with anything else in it stays whole, and so does one whose copy is still
-/// running. Call it only while holding the installation's lock, which a live copy holds. Returns how many
-/// folders went.
+/// Removes from `tempFolder` (null: the user's temporary folder, where the copies are made) the folders that
+/// copies left: each named exactly as UninstallerCopyFolderName makes them, a real folder (not a link or
+/// junction), holding nothing but a file named as the uninstaller, which goes first. A folder with anything else
+/// in it stays whole, and so does one whose copy is still running. Call it only while holding the installation's
+/// lock, which a live copy holds. Returns how many folders went.
 int SweepUninstallerCopies(const char* tempFolder = nullptr);
