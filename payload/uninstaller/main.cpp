@@ -14,7 +14,8 @@
 //       The temporary copy: waits for the process HANDLE (inherited) to end,
 //       deletes its file from FOLDER, the folders left empty, then the
 //       shortcuts, the settings and, last, the uninstall entry; then its own
-//       file and folder. A setup started meanwhile waits for it.
+//       file and folder. A setup started meanwhile waits for it. A folder that
+//       a copy could not remove is swept by the next setup or uninstaller.
 //
 // Only what the setup installed goes: the package's files by name (the program
 // folder may be one the user chose and may hold the user's own files), the
@@ -417,7 +418,7 @@ int Uninstall(HINSTANCE instance) {
         return kExitSetupRunning;
     }
     // Under the lock no temporary copy is alive: the folders of those that could not delete themselves go.
-    SweepUninstallerCopies();
+    if (lock.lock) SweepUninstallerCopies();
     // Asked again under the lock: a setup may have changed the record meanwhile.
     if (Refused(program_folder)) return kExitRefused;
     CloseRunningCopies(kCloseTimeoutMs);

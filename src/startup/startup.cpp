@@ -153,8 +153,8 @@ int RunRequest(const CommandLineRequest& request, const char* commandTail) {
         return finish(kExitAnotherSetup);
     }
     // Under the lock no temporary copy of the uninstaller is alive: the folders of those that could not delete
-    // themselves go.
-    SweepUninstallerCopies();
+    // themselves go. Without one (the mutex could not be made) a copy may be at work.
+    if (mutex.lock) SweepUninstallerCopies();
     // With the mutex held, a journal left in place belongs to a run that died.
     SetupString recovered;
     if (RecoverInterruptedInstallation(recovered, g_choices.TempFolder.c_str(), nullptr) && !recovered.Empty())
