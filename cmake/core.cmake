@@ -11,6 +11,7 @@ add_library(kvr_core STATIC
     ${KVR_SRC}/startup/portable/command_line_rules.cpp
     ${KVR_SRC}/integration/portable/browser_command.cpp
     ${KVR_SRC}/integration/portable/referrer_scramble.cpp
+    ${KVR_SRC}/integration/portable/uninstaller_copy_rules.cpp
     ${KVR_SRC}/engine/portable/package_archive.cpp
     ${KVR_SRC}/engine/portable/package_digest.cpp
     ${KVR_SRC}/engine/portable/package_writer.cpp

@@ -10,6 +10,7 @@
 #include "foundation/system_library.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     // The compression manager is not one of the libraries Windows always takes from its own folder.
     const HMODULE acm = LoadSystemLibrary("msacm32.dll");

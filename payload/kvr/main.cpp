@@ -57,6 +57,7 @@ std::string DescribeSettings() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     const std::string title = std::string(product::kName) + " " + product::kVersion + " - Recorder & Scheduler";
     return payload::RunTextWindow(instance, product::kMainWindowClass, title, DescribeSettings(), show, 560, 320);

@@ -56,6 +56,7 @@ void HoldWhileAsked() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     ReportLaunch();
     HoldWhileAsked();

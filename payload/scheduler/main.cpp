@@ -36,6 +36,7 @@ std::string ScheduleText() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     return payload::RunTextWindow(instance, product::kSchedulerWindowClass, "Korvane Scheduler", ScheduleText(), show,
                                   420, 260);

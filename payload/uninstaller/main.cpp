@@ -14,7 +14,8 @@
 //       The temporary copy: waits for the process HANDLE (inherited) to end,
 //       deletes its file from FOLDER, the folders left empty, then the
 //       shortcuts, the settings and, last, the uninstall entry; then its own
-//       file and folder. A setup started meanwhile waits for it.
+//       file and folder. A setup started meanwhile waits for it. A folder that
+//       a copy could not remove is swept by the next setup or uninstaller.
 //
 // Only what the setup installed goes: the package's files by name (the program
 // folder may be one the user chose and may hold the user's own files), the
@@ -49,6 +50,8 @@
 #include "integration/contained_folders.h"
 #include "integration/installation_lock.h"
 #include "integration/launch.h"
+#include "integration/portable/uninstaller_copy_rules.h"
+#include "integration/uninstaller_copies.h"
 
 namespace {
 
@@ -282,39 +285,16 @@ int ReportFilesLeft(const std::vector<std::string>& left) {
     return kExitFilesLeft;
 }
 
-// The folder of the temporary copy: new, below the temporary folder, and recognised by its name when the copy
-// removes it.
-constexpr char kCopyFolderPrefix[] = "kvruninst-";
-
-SetupString CopyFolderName(uint32_t number) {
-    SetupString name;
-    name.Format("%s%08X.tmp", kCopyFolderPrefix, static_cast<unsigned>(number));
-    return name;
-}
-
-// Deletes this temporary copy once it has ended, and the folder made for it: a
-// hidden command interpreter waits two seconds and deletes them.
+// Deletes this temporary copy once it has ended, and the folder made for it.
 void DeleteOwnFileLater() {
     const std::string self = payload::ModulePath();
     const std::string folder = payload::FolderOf(self);
-    const std::string folder_name = payload::NameOf(folder);
-    const bool own_folder = folder_name.compare(0, sizeof kCopyFolderPrefix - 1, kCopyFolderPrefix) == 0;
-    char system_folder[MAX_PATH] = "";
-    GetSystemDirectoryA(system_folder, MAX_PATH);
-    std::string command = "\"" + payload::JoinPath(system_folder, "cmd.exe") +
-                          "\" /c ping -n 3 127.0.0.1 >nul & del /f /q \"" + self + "\"";
-    if (own_folder) command += " & rmdir \"" + folder + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW | DETACHED_PROCESS, nullptr,
-                       system_folder, &startup, &process)) {
-        const win::KernelHandle thread(process.hThread);
-        const win::KernelHandle cmd(process.hProcess);
-    } else {
-        MoveFileExA(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        if (own_folder) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    }
+    const bool own_folder = IsUninstallerCopyFolderName(payload::NameOf(folder).c_str());
+    if (StartCopyDeletion(self.c_str(), own_folder ? folder.c_str() : nullptr)) return;
+    // Only administrators may have files deleted when the system next starts; for anybody else the next setup
+    // or uninstaller sweeps the copy's folder.
+    if (MoveFileExA(self.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) && own_folder)
+        MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 // The bytes of this program's own file; empty when it cannot be read.
@@ -357,7 +337,8 @@ bool HandOverToTemporaryCopy(const std::string& program_folder) {
     if (!GetTempPathA(sizeof temp, temp)) return false;
     const std::string bytes = OwnFileBytes();
     SetupString folder;
-    if (bytes.empty() || CreateFreshFolder(WithTrailingSeparator(temp), CopyFolderName, folder) != 0) return false;
+    if (bytes.empty() || CreateFreshFolder(WithTrailingSeparator(temp), UninstallerCopyFolderName, folder) != 0)
+        return false;
     const std::string copy_path = std::string(folder.c_str()) + "uninst_kvr.exe";
     win::FileHandle locked;
     const bool started = WriteLockedFile(copy_path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -436,6 +417,8 @@ int Uninstall(HINSTANCE instance) {
              MB_ICONERROR);
         return kExitSetupRunning;
     }
+    // Under the lock no temporary copy is alive: the folders of those that could not delete themselves go.
+    if (lock.lock) SweepUninstallerCopies();
     // Asked again under the lock: a setup may have changed the record meanwhile.
     if (Refused(program_folder)) return kExitRefused;
     CloseRunningCopies(kCloseTimeoutMs);
@@ -451,6 +434,7 @@ int Uninstall(HINSTANCE instance) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem();
     const std::vector<std::string> args = payload::CommandLineArguments();
     g_silent = payload::HasFlag(args, "/S");

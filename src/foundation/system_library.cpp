@@ -82,3 +82,9 @@ void RegisterCommonControlClasses(HMODULE commonControls) {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
     init(&classes);
 }
+
+void SuppressSystemErrorBoxes() {
+    // GetErrorMode came with Vista: the mode is read back by setting it.
+    const UINT current = SetErrorMode(0);
+    SetErrorMode(current | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}

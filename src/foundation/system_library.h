@@ -31,3 +31,7 @@ Function LibraryFunction(HMODULE library, const char* name) {
     return library == nullptr ? nullptr
                               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
+/// Has the system fail a call on a drive with no medium, or a library load with a missing dependency, instead
+/// of asking the user in a box of its own (on Windows 2000 and XP), keeping the error-mode bits already set.
+/// Nobody answers such a box in an unattended run. Programs started later inherit the mode.
+void SuppressSystemErrorBoxes();

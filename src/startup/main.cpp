@@ -16,6 +16,7 @@ constexpr DllSearch kDllSearch = DllSearch::Best;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
+    SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem(kDllSearch);
     return RunSetup(instance, commandTail);
 }

@@ -17,6 +17,7 @@
 #include "foundation/win_handles.h"
 #include "integration/installation_lock.h"
 #include "integration/launch.h"
+#include "integration/uninstaller_copies.h"
 #include "resources/resource.h"
 #include "startup/command_line.h"
 #include "startup/unattended.h"
@@ -151,6 +152,9 @@ int RunRequest(const CommandLineRequest& request, const char* commandTail) {
         Refuse("Another instance of this Setup is already running.");
         return finish(kExitAnotherSetup);
     }
+    // Under the lock no temporary copy of the uninstaller is alive: the folders of those that could not delete
+    // themselves go. Without one (the mutex could not be made) a copy may be at work.
+    if (mutex.lock) SweepUninstallerCopies();
     // With the mutex held, a journal left in place belongs to a run that died.
     SetupString recovered;
     if (RecoverInterruptedInstallation(recovered, g_choices.TempFolder.c_str(), nullptr) && !recovered.Empty())

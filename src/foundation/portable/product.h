@@ -27,6 +27,9 @@ constexpr const char kCloseMessage[] = "KVR_CloseImmediately";
 constexpr const char kMainWindowClass[] = "KorvaneRecorderMainWnd";
 /// Class name of the scheduler helper's (kvrsched.exe) top-level window.
 constexpr const char kSchedulerWindowClass[] = "KorvaneSchedulerWnd";
+/// Start of the name of the folder below the user's temporary folder that each temporary copy of the
+/// uninstaller runs from.
+constexpr const char kUninstallerCopyPrefix[] = "kvruninst-";
 /// Class name of the uninstaller's hidden window while it asks or tells before the removal.
 constexpr const char kUninstallerWindowClass[] = "KorvaneUninstallerWnd";
 /// The windows of every program of the package that stays open: each closes on the close message, and the setup

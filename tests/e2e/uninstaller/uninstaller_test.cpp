@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "e2e_support.h"
 #include "folder_snapshot.h"
 #include "foundation/portable/product.h"
 #include "integration/portable/referrer_scramble.h"
@@ -66,6 +68,40 @@ bool TemporaryCopiesGone(const std::string& temp, const std::set<std::string>& b
         },
         10000);
 }
+
+// Folders of the temporary folder that look like what temporary copies of the uninstaller leave, planted before
+// a run of the setup or the uninstaller: one that is ours, one that is ours by name but holds a file of the user's,
+// and one whose name only comes near ours. Only the first may go.
+class PlantedCopies {
+public:
+    explicit PlantedCopies(const std::string& temp) {
+        char number[9] = "";
+        std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(GetCurrentProcessId() * 16 + 1));
+        const std::string own_name = std::string("kvruninst-") + number + ".tmp";
+        own_ = Join(temp, own_name);
+        number[7] = '2';
+        shared_ = Join(temp, std::string("kvruninst-") + number + ".tmp");
+        near_ = own_ + ".old";
+        for (const std::string& folder : {own_, shared_, near_})
+            driver::LayFile(Join(folder, product::kUninstaller), "MZ an uninstaller's copy");
+        driver::LayFile(Join(shared_, "my notes.txt"), "the user's notes");
+    }
+    ~PlantedCopies() {
+        for (const std::string& folder : {own_, shared_, near_}) driver::RemoveTree(folder);
+    }
+    PlantedCopies(const PlantedCopies&) = delete;
+    PlantedCopies& operator=(const PlantedCopies&) = delete;
+
+    void ExpectOnlyOursSwept() const {
+        EXPECT_FALSE(FileExists(own_)) << "a leftover copy's folder stayed: " << own_;
+        EXPECT_TRUE(FileExists(Join(shared_, product::kUninstaller))) << "a folder holding a user's file was emptied";
+        EXPECT_EQ(driver::ReadFileText(Join(shared_, "my notes.txt")), "the user's notes");
+        EXPECT_TRUE(FileExists(Join(near_, product::kUninstaller))) << "a folder of another name was touched";
+    }
+
+private:
+    std::string own_, shared_, near_;
+};
 
 // A scratch area below the temporary folder, and a clean vendor key, for each test.
 class UserAccount : public ::testing::Test {
@@ -229,6 +265,17 @@ TEST_F(Installed, SilentUninstallLeavesOnlyTheRecordings) {
     EXPECT_EQ(new_copies_.begin()->first.rfind("kvruninst-", 0), 0u) << new_copies_.begin()->first;
     EXPECT_TRUE(new_copies_.begin()->second) << "the copy was not seen in its folder";
     EXPECT_TRUE(gone_) << "temporary copy of the uninstaller left in " << temp_;
+}
+
+// A temporary copy that could not delete itself (its command interpreter did not start, and a standard user
+// cannot have files deleted at the next start of the system) leaves its folder: the next uninstaller sweeps it.
+TEST_F(Installed, LeftoverCopiesOfOurOwnAreSweptByTheUninstaller) {
+    const PlantedCopies planted(temp_);
+
+    Uninstall();
+
+    EXPECT_EQ(exit_code_, 0u);
+    planted.ExpectOnlyOursSwept();
 }
 
 // The scheduler is asked to close as the recorder is, and its file goes with the others.
@@ -551,6 +598,31 @@ TEST_F(UserAccount, QuietUninstallFollowedAtOnceBySilentSetupLeavesACompleteInst
 
     driver::RemoveTree(program);
     driver::RemoveTree(Join(SpecialFolder(CSIDL_PROGRAMS), product::kName));
+}
+
+// The setup sweeps them too, right after it has taken its lock: in the wizard, and under "/silent" even when it
+// then does nothing else.
+TEST_F(UserAccount, LeftoverCopiesOfOurOwnAreSweptBySetupUnderItsLock) {
+    const std::string setup = driver::BuiltFile("KVR_SETUP_EXE");
+    ASSERT_FALSE(setup.empty()) << "KVR_SETUP_EXE is not set";
+    {
+        SCOPED_TRACE("wizard");
+        const PlantedCopies planted(temp_);
+        driver::Process wizard_run = driver::Process::Start(setup, "");
+        const HWND wizard = wizard_run.WaitForWizard();
+        ASSERT_NE(wizard, nullptr);
+        planted.ExpectOnlyOursSwept();
+        e2e::CancelWizard(wizard_run, wizard);
+    }
+    {
+        SCOPED_TRACE("/silent, a newer version installed");
+        const PlantedCopies planted(temp_);
+        ASSERT_TRUE(driver::SetText(product::kSettingsKey, "ver", "9.9"));
+        driver::Process silent = driver::Process::Start(setup, "/silent", false);
+        ASSERT_TRUE(silent.WaitForExit(60000));
+        EXPECT_EQ(silent.ExitCode(), 2u) << "a newer version is installed";
+        planted.ExpectOnlyOursSwept();
+    }
 }
 
 // What a 1.2.2 installation leaves (see payload/old_uninstaller).
