@@ -59,7 +59,7 @@ add_test(NAME SizeReport.FindsThePackagesOfTheSetup COMMAND bash ${CMAKE_SOURCE_
     $<TARGET_FILE:setup> ${KVR_PACKAGE_135} ${KVR_PACKAGE_139} $<TARGET_FILE:kvr_cdc>)
 # scripts/check-imports.sh refuses functions that Windows 2000 lacks, in either import table (no Wine needed).
 add_test(NAME ImportCheck.RefusesFunctionsThatWindows2000Lacks
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/import_check_test.sh $<TARGET_FILE:setup>)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/import_check_test.sh ${CMAKE_SYSTEM_PROCESSOR} $<TARGET_FILE:setup>)
 # scripts/sign-file.sh on a program of this build, with a throwaway certificate (no Wine needed).
 add_test(NAME Signing.SignedProgramsVerifyAndChangedOnesDoNot COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/signing_test.sh
     $<TARGET_FILE:kvr_cdc>)

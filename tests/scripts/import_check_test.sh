@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/check-imports.sh against small programs that import what Windows 2000 lacks, directly and through
-# the delay-load table, and against the setup of this build.
-#   tests/scripts/import_check_test.sh SETUP_EXE
+# the delay-load table, and against the setup of this build (its functions are checked when it is 32-bit).
+#   tests/scripts/import_check_test.sh i686|x86_64 SETUP_EXE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-setup=$1
+arch=$1
+setup=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -65,7 +66,11 @@ $cc -O2 -o "$work/old.exe" "$work/old.c" -mwindows
 expect_passed "$work/old.exe"
 
 # This build's setup, with the allowance of the posix-thread runtime where it carries it.
-expect_passed "$setup" --allow "$root/scripts/win2000-exports/posix-threads-allowance.txt"
+if [ "$arch" = i686 ]; then
+    expect_passed "$setup" --allow "$root/scripts/win2000-exports/posix-threads-allowance.txt"
+else
+    output=$("$root/scripts/check-imports.sh" x86_64 "$setup" 2>&1) || fail "$setup refused: $output"
+fi
 
 [ "$failures" = 0 ] && echo "import check: all cases passed"
 exit "$((failures > 0))"
