@@ -120,7 +120,8 @@ archive_seeds() {
     printf 'empty\tempty\nlong.bin\tlong\nz\tgif\n' >"$inputs/mixed.lst"
 
     local seed key list
-    for seed in none-0:0:none one-0:0:one one-5:5:one tree-0:0:tree tree-255:255:tree mixed-0:0:mixed mixed-5:5:mixed; do
+    for seed in none-0:0:none one-0:0:one one-5:5:one tree-0:0:tree tree-255:255:tree \
+        mixed-0:0:mixed mixed-5:5:mixed; do
         IFS=: read -r seed key list <<<"$seed"
         "$out/kvr_pack" pack --check-folders --key "$key" "$seeds/$seed" "$inputs/$list.lst"
     done
