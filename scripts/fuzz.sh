@@ -78,10 +78,11 @@ sources() {
     esac
 }
 
-# Longest input worth trying: an archive or a journal of a few entries, a command line.
+# Longest input worth trying: an archive or a journal of a few entries; a command line of a few options
+# (a longer one only repeats them, and each option rescans the rest of the line).
 max_len() {
     case $1 in
-    command_line) echo 1024 ;;
+    command_line) echo 256 ;;
     *) echo 4096 ;;
     esac
 }
