@@ -66,15 +66,16 @@ base=("$src/foundation/portable/setup_string.cpp" "$src/foundation/portable/path
     "$src/foundation/portable/text_format.cpp" "$src/foundation/portable/text_locale_portable.cpp")
 archive=("$src/engine/portable/package_archive.cpp" "$src/engine/portable/package_digest.cpp"
     "$src/engine/portable/package_writer.cpp")
+folders=$src/foundation/portable/folder_removal_rules.cpp
 
 # The portable sources each target is linked with.
 sources() {
     case $1 in
     package_archive) echo "${archive[@]}" ;;
-    journal) echo "${base[@]}" "$src/engine/portable/journal_text.cpp" \
-        "$src/foundation/portable/folder_removal_rules.cpp" ;;
+    journal) echo "${base[@]}" "$folders" "$src/engine/portable/journal_text.cpp" ;;
     command_line) echo "${base[@]}" "$src/startup/portable/command_line_rules.cpp" ;;
-    text_format | version_path) echo "${base[@]}" ;;
+    text_format) echo "${base[@]}" ;;
+    version_path) echo "${base[@]}" "$folders" ;;
     esac
 }
 
@@ -150,4 +151,8 @@ if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz.sh: FAILED: ${failed[*]} (inputs in $out/artifacts/)" >&2
     exit 1
 fi
-echo "fuzz.sh: no failure in ${present[*]} ($what each)"
+if [ ${#present[@]} -eq 0 ]; then
+    echo "fuzz.sh: nothing to fuzz"
+else
+    echo "fuzz.sh: no failure in ${present[*]} ($what each)"
+fi
