@@ -68,14 +68,14 @@ archive=("$src/engine/portable/package_archive.cpp" "$src/engine/portable/packag
     "$src/engine/portable/package_writer.cpp")
 folders=$src/foundation/portable/folder_removal_rules.cpp
 
-# The portable sources each target is linked with.
+# Sets `linked` to the portable sources target $1 is linked with.
 sources() {
     case $1 in
-    package_archive) echo "${archive[@]}" ;;
-    journal) echo "${base[@]}" "$folders" "$src/engine/portable/journal_text.cpp" ;;
-    command_line) echo "${base[@]}" "$src/startup/portable/command_line_rules.cpp" ;;
-    text_format) echo "${base[@]}" ;;
-    version_path) echo "${base[@]}" "$folders" ;;
+    package_archive) linked=("${archive[@]}") ;;
+    journal) linked=("${base[@]}" "$folders" "$src/engine/portable/journal_text.cpp") ;;
+    command_line) linked=("${base[@]}" "$src/startup/portable/command_line_rules.cpp") ;;
+    text_format) linked=("${base[@]}") ;;
+    version_path) linked=("${base[@]}" "$folders") ;;
     esac
 }
 
@@ -99,7 +99,7 @@ for target in "${targets[@]}"; do
         echo "fuzz.sh: skipping $target: tests/fuzz/${target}_fuzz.cpp is missing"
         continue
     fi
-    read -r -a linked <<<"$(sources "$target")"
+    sources "$target"
     "$cxx" "${flags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer "${linked[@]}" "$fuzzer" -o "$out/${target}_fuzz"
     present+=("$target")
 done
