@@ -127,9 +127,10 @@ void CheckRewrite(const JournalReading& reading) {
     for (int32_t i = 0; i < reading.count; ++i) {
         const FileBackupRecord& r = reading.records[i];
         if (r.state == kBackupCreated) text += JournalCreatedLine(r.targetPath.c_str()).c_str();
+        // As a run writes them: every backup announced by its copy line, a saved one completed by the next.
+        if (r.state != kBackupCreated) text += JournalCopyLine(r.backupPath.c_str()).c_str();
         if (r.state == kBackupSaved)
             text += JournalSavedLine(r.previousAttributes, r.backupPath.c_str(), r.targetPath.c_str()).c_str();
-        if (r.state == kBackupUnsaved) text += JournalCopyLine(r.backupPath.c_str()).c_str();
     }
     if (reading.final) text += kJournalFinalLine;
     JournalReading again;
