@@ -1,87 +1,158 @@
 #!/usr/bin/env bash
-# Fuzzes the package archive reader (src/engine/portable/package_archive.cpp) with
-# libFuzzer under ASan and UBSan.
+# Fuzzes the portable readers and rules with libFuzzer under ASan and UBSan.
 #
-#   scripts/fuzz.sh [SECONDS]      default 20 seconds
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    SECONDS per target, default 10; every target by default
+#   scripts/fuzz.sh -runs=N [TARGET...]      N inputs per target (a campaign; no time limit)
 #
-# Builds tests/fuzz/package_archive_fuzz.cpp with clang in build/fuzz, makes a
-# seed corpus of archives written by the packer (kvr_pack, built there too),
-# and runs the fuzzer for SECONDS. The corpus it grows (build/fuzz/corpus) is
-# kept between runs. Exits non-zero when the fuzzer finds a crash, a bad read
-# or a broken promise; the input that caused it is left in build/fuzz/artifacts/.
-# Reproduce one with: build/fuzz/package_archive_fuzz build/fuzz/artifacts/crash-...
+# Targets (tests/fuzz/TARGET_fuzz.cpp, each built from the portable code only):
+#   package_archive  the package archive reader, digests and writer
+#   journal          the recovery journal's reader and the check of its places
+#   command_line     the command-line rules
+#   text_format      the printf-style formatter
+#   version_path     the text type, the version and path helpers
+# A target whose source is missing is skipped with a message.
 #
-# A longer run, e.g. before a release or after changing the reader (an hour,
-# on all cores, each job in its own process):
-#   scripts/fuzz.sh 3600
-#   or, by hand after one short run:
-#   build/fuzz/package_archive_fuzz -jobs=$(nproc) -workers=$(nproc) -max_total_time=3600 \
-#       -max_len=4096 -dict=build/fuzz/archive.dict build/fuzz/corpus build/fuzz/seeds
+# Builds every target first (clang, -fsanitize=fuzzer, in build/fuzz), then
+# runs each in turn. Each target has its own folder build/fuzz/TARGET: its
+# seeds (written here, for the archive by the packer kvr_pack, or copied from
+# tests/fuzz/seeds/TARGET) and the corpus it grows, kept between runs
+# (build/fuzz/TARGET/corpus). tests/fuzz/TARGET.dict, when present, is its
+# dictionary. Exits non-zero when any target finds a crash, a bad read or a
+# broken promise; the input that caused it is left in build/fuzz/artifacts/
+# (named TARGET-crash-...). Reproduce one with:
+#   build/fuzz/TARGET_fuzz build/fuzz/artifacts/TARGET-crash-...
+#
+# A longer run, e.g. before a release or after changing a reader:
+#   scripts/fuzz.sh 3600 journal
+#   nice -n 19 scripts/fuzz.sh -runs=10000000 journal command_line
+# or, by hand after one short run (on all cores, each job in its own process):
+#   build/fuzz/journal_fuzz -jobs=$(nproc) -workers=$(nproc) -max_total_time=3600 -max_len=4096 \
+#       -dict=tests/fuzz/journal.dict build/fuzz/journal/corpus build/fuzz/journal/seeds
 set -euo pipefail
 
-seconds=${1:-20}
-if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-    echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+usage() {
+    echo "usage: scripts/fuzz.sh [SECONDS | -runs=N] [TARGET...]" >&2
     exit 2
+}
+
+limit=(-max_total_time=10)
+what="10 s"
+if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
+    [ "$1" -ge 1 ] || usage
+    limit=(-max_total_time="$1")
+    what="$1 s"
+    shift
+elif [ $# -gt 0 ] && [[ $1 =~ ^-runs=([0-9]+)$ ]]; then
+    [ "${BASH_REMATCH[1]}" -ge 1 ] || usage
+    limit=("$1")
+    what="${BASH_REMATCH[1]} runs"
+    shift
 fi
+
+all=(package_archive journal command_line text_format version_path)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+for target in "${targets[@]}"; do
+    [[ " ${all[*]} " == *" $target "* ]] || { echo "fuzz.sh: no target $target" >&2; usage; }
+done
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/build/fuzz
 cxx=${CXX_FUZZ:-clang++}
-mkdir -p "$out"
+mkdir -p "$out/artifacts"
 
-engine=("$root/src/engine/portable/package_archive.cpp" "$root/src/engine/portable/package_digest.cpp"
-    "$root/src/engine/portable/package_writer.cpp")
-flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$root/src" -I"$root/tests/support")
+src=$root/src
+base=("$src/foundation/portable/setup_string.cpp" "$src/foundation/portable/path_text.cpp"
+    "$src/foundation/portable/text_format.cpp" "$src/foundation/portable/text_locale_portable.cpp")
+archive=("$src/engine/portable/package_archive.cpp" "$src/engine/portable/package_digest.cpp"
+    "$src/engine/portable/package_writer.cpp")
+folders=$src/foundation/portable/folder_removal_rules.cpp
+
+# Sets `linked` to the portable sources target $1 is linked with.
+sources() {
+    case $1 in
+    package_archive) linked=("${archive[@]}") ;;
+    journal) linked=("${base[@]}" "$folders" "$src/engine/portable/journal_text.cpp") ;;
+    command_line) linked=("${base[@]}" "$src/startup/portable/command_line_rules.cpp") ;;
+    text_format) linked=("${base[@]}") ;;
+    version_path) linked=("${base[@]}" "$folders") ;;
+    esac
+}
+
+# Longest input worth trying: an archive or a journal of a few entries; a command line of a few options
+# (a longer one only repeats them, and each option rescans the rest of the line).
+max_len() {
+    case $1 in
+    command_line) echo 256 ;;
+    *) echo 4096 ;;
+    esac
+}
+
+flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$src" -I"$root/tests/support")
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 
 echo "fuzz.sh: building in $out"
-"$cxx" "${flags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer \
-    "${engine[@]}" "$root/tests/fuzz/package_archive_fuzz.cpp" -o "$out/package_archive_fuzz"
-"$cxx" "${flags[@]}" "${sanitizers[@]}" \
-    "${engine[@]}" "$root/tools/packer/kvr_pack.cpp" -o "$out/kvr_pack"
+present=()
+for target in "${targets[@]}"; do
+    fuzzer=$root/tests/fuzz/${target}_fuzz.cpp
+    if [ ! -f "$fuzzer" ]; then
+        echo "fuzz.sh: skipping $target: tests/fuzz/${target}_fuzz.cpp is missing"
+        continue
+    fi
+    sources "$target"
+    "$cxx" "${flags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer "${linked[@]}" "$fuzzer" -o "$out/${target}_fuzz"
+    present+=("$target")
+done
 
-# Seed corpus: small archives from the packer, plain and scrambled.
-seeds=$out/seeds
-inputs=$out/seed-inputs
-rm -rf "$seeds" "$inputs"
-mkdir -p "$seeds" "$inputs" "$out/corpus" "$out/artifacts"
-printf 'MZ\x90\x00\x03' >"$inputs/exe"
-printf '<html><body>Korvane</body></html>\n' >"$inputs/htm"
-printf 'GIF89a\x01\x00\x01\x00' >"$inputs/gif"
-: >"$inputs/empty"
-head -c 300 /dev/zero | tr '\0' 'k' >"$inputs/long"
+# Seeds: archives written by the packer, plain and scrambled.
+archive_seeds() {
+    local seeds=$1 inputs=$out/package_archive/seed-inputs
+    "$cxx" "${flags[@]}" "${sanitizers[@]}" "${archive[@]}" "$root/tools/packer/kvr_pack.cpp" -o "$out/kvr_pack"
+    rm -rf "$inputs"
+    mkdir -p "$inputs"
+    printf 'MZ\x90\x00\x03' >"$inputs/exe"
+    printf '<html><body>Korvane</body></html>\n' >"$inputs/htm"
+    printf 'GIF89a\x01\x00\x01\x00' >"$inputs/gif"
+    : >"$inputs/empty"
+    head -c 300 /dev/zero | tr '\0' 'k' >"$inputs/long"
 
-printf '' >"$inputs/none.lst"
-printf 'a\texe\n' >"$inputs/one.lst"
-printf '__cdca.lx\texe\nkvr.exe\texe\nManual\\index.htm\thtm\nManual\\pics\\p.gif\tgif\n' >"$inputs/tree.lst"
-printf 'empty\tempty\nlong.bin\tlong\nz\tgif\n' >"$inputs/mixed.lst"
+    printf '' >"$inputs/none.lst"
+    printf 'a\texe\n' >"$inputs/one.lst"
+    printf '__cdca.lx\texe\nkvr.exe\texe\nManual\\index.htm\thtm\nManual\\pics\\p.gif\tgif\n' >"$inputs/tree.lst"
+    printf 'empty\tempty\nlong.bin\tlong\nz\tgif\n' >"$inputs/mixed.lst"
 
-pack() {  # SEED-NAME KEY LIST
-    "$out/kvr_pack" pack --check-folders --key "$2" "$seeds/$1" "$inputs/$3"
+    local seed key list
+    for seed in none-0:0:none one-0:0:one one-5:5:one tree-0:0:tree tree-255:255:tree \
+        mixed-0:0:mixed mixed-5:5:mixed; do
+        IFS=: read -r seed key list <<<"$seed"
+        "$out/kvr_pack" pack --check-folders --key "$key" "$seeds/$seed" "$inputs/$list.lst"
+    done
+    "$out/kvr_pack" list "$seeds/tree-255" >/dev/null
 }
-pack none-0 0 none.lst
-pack one-0 0 one.lst
-pack one-5 5 one.lst
-pack tree-0 0 tree.lst
-pack tree-255 255 tree.lst
-pack mixed-0 0 mixed.lst
-pack mixed-5 5 mixed.lst
-"$out/kvr_pack" list "$seeds/tree-255" >/dev/null
 
-# The magic and a few header words, to help the fuzzer build tables.
-cat >"$out/archive.dict" <<'DICT'
-magic="\x0F\x3B\x81\x91"
-d13="\x0D\x00\x00\x00"
-one="\x01\x00\x00\x00"
-negative="\x00\x00\x00\x80"
-dmax="\xFF\xFF\x0F\x00"
-nmax="\xFF\xFF\x00\x00"
-DICT
+failed=()
+for target in "${present[@]}"; do
+    dir=$out/$target
+    rm -rf "$dir/seeds"
+    mkdir -p "$dir/seeds" "$dir/corpus"
+    [ "$target" != package_archive ] || archive_seeds "$dir/seeds"
+    [ ! -d "$root/tests/fuzz/seeds/$target" ] || cp "$root/tests/fuzz/seeds/$target"/* "$dir/seeds/"
+    dict=()
+    [ ! -f "$root/tests/fuzz/$target.dict" ] || dict=(-dict="$root/tests/fuzz/$target.dict")
 
-echo "fuzz.sh: fuzzing for $seconds s"
-"$out/package_archive_fuzz" \
-    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -dict="$out/archive.dict" -artifact_prefix="$out/artifacts/" \
-    "$out/corpus" "$seeds"
-echo "fuzz.sh: no failure in $seconds s"
+    echo "fuzz.sh: fuzzing $target for $what"
+    if ! "$out/${target}_fuzz" "${limit[@]}" -max_len="$(max_len "$target")" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "${dict[@]}" -artifact_prefix="$out/artifacts/$target-" "$dir/corpus" "$dir/seeds"; then
+        failed+=("$target")
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz.sh: FAILED: ${failed[*]} (inputs in $out/artifacts/)" >&2
+    exit 1
+fi
+if [ ${#present[@]} -eq 0 ]; then
+    echo "fuzz.sh: nothing to fuzz"
+else
+    echo "fuzz.sh: no failure in ${present[*]} ($what each)"
+fi

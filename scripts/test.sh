@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test of the project:
-#   1. native: the portable core under ASan/UBSan (GoogleTest, ctest), and a short fuzz run of the archive reader;
+#   1. native: the portable core under ASan/UBSan (GoogleTest, ctest), and a short fuzz run of every fuzz target;
 #   2. Win32: GoogleTest cross-compiled and run under Wine;
 #   3. end to end: the real setup.exe under Wine and a virtual display, driven from a second program;
 # then the release command (scripts/release.sh), signed with a throwaway certificate.
@@ -28,8 +28,8 @@ cmake --build build/native -j"$jobs"
 (cd build/native && ctest --output-on-failure)
 
 if [ -x scripts/fuzz.sh ]; then
-    echo "== fuzzing the archive reader (short run)"
-    scripts/fuzz.sh "${KVR_FUZZ_SECONDS:-20}"
+    echo "== fuzzing the readers and rules (short run)"
+    scripts/fuzz.sh "${KVR_FUZZ_SECONDS:-10}"
 fi
 
 echo "== Windows build, 32-bit (the shipped setup.exe)"
