@@ -137,17 +137,23 @@ int Compare(const std::string& a, const std::string& b) {
 }
 
 void CheckVersions(const std::vector<std::string>& texts) {
-    for (const std::string& a : texts) {
-        Check(Compare(a, a) == 0, "a version differs from itself");
-        for (const std::string& b : texts) {
-            const int answer = Compare(a, b);
-            Check(answer == -Compare(b, a), "CompareVersion is not antisymmetric");
-            const std::vector<long long> numbersA = VersionNumbers(a);
-            const std::vector<long long> numbersB = VersionNumbers(b);
-            const int expected = numbersA < numbersB ? 1 : numbersB < numbersA ? -1 : 0;
+    const size_t n = texts.size();
+    std::vector<int> answers(n * n);
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = 0; b < n; ++b) answers[a * n + b] = Compare(texts[a], texts[b]);
+    }
+    std::vector<std::vector<long long>> numbers;
+    for (const std::string& text : texts) numbers.push_back(VersionNumbers(text));
+    for (size_t a = 0; a < n; ++a) {
+        Check(answers[a * n + a] == 0, "a version differs from itself");
+        for (size_t b = 0; b < n; ++b) {
+            const int answer = answers[a * n + b];
+            Check(answer == -answers[b * n + a], "CompareVersion is not antisymmetric");
+            const int expected = numbers[a] < numbers[b] ? 1 : numbers[b] < numbers[a] ? -1 : 0;
             Check(answer == expected, "CompareVersion differs from the versions' numbers");
-            for (const std::string& c : texts) {
-                if (answer >= 0 && Compare(b, c) >= 0) Check(Compare(a, c) >= 0, "CompareVersion is not transitive");
+            for (size_t c = 0; c < n; ++c) {
+                if (answer >= 0 && answers[b * n + c] >= 0)
+                    Check(answers[a * n + c] >= 0, "CompareVersion is not transitive");
             }
         }
     }
@@ -252,7 +258,6 @@ void CheckFolders(const std::string& path, const std::string& folder) {
     const ExactText exactFolder(folder);
     if (LiesStrictlyBelow(exactPath.c_str(), exactFolder.c_str()))
         Check(ReallyBelow(path, folder), "a path judged below a folder is not below it");
-    if (StaysInsideFolder(exactPath.c_str())) Check(ReallyStaysInside(path), "a name judged inside leaves the folder");
     if (IsSameFolderPath(exactPath.c_str(), exactFolder.c_str())) {
         const std::vector<std::string> a = WithoutTrailingSeparatorCharacters(path);
         const std::vector<std::string> b = WithoutTrailingSeparatorCharacters(folder);
@@ -260,11 +265,16 @@ void CheckFolders(const std::string& path, const std::string& folder) {
         for (size_t i = 0; same && i < a.size(); ++i) same = SameCharacter(a[i], b[i]);
         Check(same, "two paths judged the same differ");
     }
-    Check(LengthWithoutTrailingSeparators(exactPath.c_str()) == Join(WithoutTrailingSeparatorCharacters(path), 0,
-              WithoutTrailingSeparatorCharacters(path).size()).size(),
+}
+
+void CheckName(const std::string& path) {
+    const ExactText exact(path);
+    if (StaysInsideFolder(exact.c_str())) Check(ReallyStaysInside(path), "a name judged inside leaves the folder");
+    const std::vector<std::string> kept = WithoutTrailingSeparatorCharacters(path);
+    Check(LengthWithoutTrailingSeparators(exact.c_str()) == Join(kept, 0, kept.size()).size(),
           "LengthWithoutTrailingSeparators counted otherwise");
-    IsRemovableFolderPath(exactPath.c_str());
-    HasDotElement(exactPath.c_str());
+    IsRemovableFolderPath(exact.c_str());
+    HasDotElement(exact.c_str());
 }
 
 }  // namespace
@@ -282,7 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     CheckVersions(texts);
-    for (const std::string& text : texts) CheckSeparators(text);
+    for (const std::string& text : texts) {
+        CheckSeparators(text);
+        CheckName(text);
+    }
     for (const std::string& path : texts) {
         for (const std::string& folder : texts) CheckFolders(path, folder);
     }
