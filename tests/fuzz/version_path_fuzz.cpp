@@ -1,6 +1,6 @@
 // libFuzzer target for the version comparison and the path helpers. Built and run by scripts/fuzz.sh with ASan
-// and UBSan, from src/foundation/portable/setup_string.cpp, path_text.cpp, folder_removal_rules.cpp and
-// text_locale_portable.cpp.
+// and UBSan, from src/foundation/portable/setup_string.cpp, path_text.cpp, folder_removal_rules.cpp,
+// text_format.cpp (the text type formats with it) and text_locale_portable.cpp.
 //
 // The first byte picks plain single-byte text or code page 932 (where the second byte of a character may be
 // "\"); the rest is up to three texts split at zero bytes, each handed over in a block of exactly its size.
