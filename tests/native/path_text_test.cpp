@@ -59,6 +59,16 @@ TEST_F(DoubleBytePaths, FileNamesAndFoldersKeepTheirLastCharacter) {
     EXPECT_TRUE(IsRemovableFolderPath("C:\\" SO));
 }
 
+TEST_F(DoubleBytePaths, FolderJudgementsCompareWholeCharacters) {
+    // A folder cut after a lead byte does not hold the path whose character there ends with "\" ("ソ").
+    EXPECT_FALSE(LiesStrictlyBelow("C:\\Users\\" SO "Korvane\\kvr.exe", "C:\\Users\\\x83"));
+    EXPECT_TRUE(LiesStrictlyBelow("C:\\Users\\" SO "\\kvr.exe", "C:\\Users\\" SO));
+    // Case is ignored for single bytes only: "\x83\x41" and "\x83\x61" are two different characters.
+    EXPECT_FALSE(IsSameFolderPath("C:\\\x83\x41", "C:\\\x83\x61"));
+    EXPECT_FALSE(LiesStrictlyBelow("C:\\\x83\x61\\kvr.exe", "C:\\\x83\x41"));
+    EXPECT_TRUE(IsSameFolderPath("C:\\" SO "\\Korvane", "c:\\" SO "\\KORVANE\\"));
+}
+
 TEST(SingleBytePaths, HighBytesAreCharactersOfTheirOwn) {
     // Code page 1252: 0x83 is a letter, and the next byte is a separator.
     const char* path = "C:\\x\x83\\y";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -34,6 +36,7 @@ TEST(TextFormat, IntegersAsTheLibraryFormatsThem) {
     EXPECT_SAME_AS_LIBRARY("%d|%i|%d|%d", 0, -7, INT_MIN, INT_MAX);
     EXPECT_SAME_AS_LIBRARY("%u|%u|%lu", 0u, UINT_MAX, ULONG_MAX);
     EXPECT_SAME_AS_LIBRARY("%lld|%llu|%zu", LLONG_MIN, ULLONG_MAX, static_cast<size_t>(123456));
+    EXPECT_SAME_AS_LIBRARY("%zd|%zi|%zd", static_cast<ptrdiff_t>(-1), PTRDIFF_MIN, PTRDIFF_MAX);
     EXPECT_SAME_AS_LIBRARY("%x|%X|%08X|%04x", 0xbeefu, 0xbeefu, 0x1Fu, 0xABCDEFu);
     EXPECT_SAME_AS_LIBRARY("%02d|%02u|%03u|%04d|%04u", 5, 7u, 42u, -12, 2026u);
     EXPECT_SAME_AS_LIBRARY("[%5d][%-5d][%05d][%-05d]", -42, -42, -42, 42);

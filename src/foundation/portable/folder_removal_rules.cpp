@@ -36,6 +36,14 @@ bool EachElement(const char* text, size_t length, Visit visit) {
     return visit(text + start, length - start);
 }
 
+// A folder that ends in a lead byte cut off from its character must not swallow the "\" that the path's own
+// character there ends with.
+bool StartsCharacter(const char* text, size_t at, size_t length) {
+    size_t p = 0;
+    while (p < at) p += CharWidthAt(text, p, length);
+    return p == at;
+}
+
 }  // namespace
 
 size_t LengthWithoutTrailingSeparators(const char* path) {
@@ -92,7 +100,8 @@ bool StaysInsideFolder(const char* name) {
 bool LiesStrictlyBelow(const char* path, const char* folder) {
     const size_t base = LengthWithoutTrailingSeparators(folder);
     const size_t length = LengthWithoutTrailingSeparators(path);
-    if (base == 0 || length <= base + 1 || !IsPathSeparator(path[base]) || !textlocale::Equal(path, folder, base, true))
+    if (base == 0 || length <= base + 1 || !StartsCharacter(path, base, length) || !IsPathSeparator(path[base]) ||
+        !textlocale::Equal(path, folder, base, true))
         return false;
     return EachElement(path + base + 1, length - base - 1, IsPlainName);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -95,7 +96,7 @@ int64_t ReadSigned(va_list& args, int size) {
     case -1: return static_cast<short>(va_arg(args, int));
     case 1: return va_arg(args, long);
     case 2: return va_arg(args, long long);
-    case 3: return static_cast<int64_t>(va_arg(args, size_t));
+    case 3: return va_arg(args, std::make_signed_t<size_t>);  // signed as %zd is: -1 where size_t has 32 bits
     default: return va_arg(args, int);
     }
 }

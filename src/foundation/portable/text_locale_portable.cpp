@@ -20,9 +20,14 @@ bool IsLeadByte(unsigned char c) {
 
 bool Equal(const char* a, const char* b, size_t n, bool ignoreCase) {
     if (!ignoreCase) return std::memcmp(a, b, n) == 0;
+    // Case is a matter of single-byte characters: the second byte of a double-byte one compares exactly.
     for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (i + 1 < n && IsLeadByte(static_cast<unsigned char>(a[i]))) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
     }
     return true;
 }
