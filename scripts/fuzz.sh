@@ -80,10 +80,12 @@ sources() {
 }
 
 # Longest input worth trying: an archive or a journal of a few entries; a command line of a few options
-# (a longer one only repeats them, and each option rescans the rest of the line).
+# (a longer one only repeats them, and each option rescans the rest of the line); up to three versions or paths
+# (each pair of them is compared).
 max_len() {
     case $1 in
     command_line) echo 256 ;;
+    version_path) echo 128 ;;
     *) echo 4096 ;;
     esac
 }
