@@ -8,6 +8,7 @@
 #include "engine/prepare.h"
 #include "foundation/folder_access.h"
 #include "foundation/folders.h"
+#include "foundation/named_mutex.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
 #include "wizard/path_validation.h"
@@ -33,10 +34,7 @@ bool Write(HANDLE file, const SetupString& text, JournalWrite write) {
 
 // True while a setup of this user writes its journal. A program started as administrator makes an object that
 // another cannot open: that is an answer too.
-bool JournalWriterAtWork() {
-    const win::KernelHandle sign(OpenMutexA(SYNCHRONIZE, FALSE, JournalWriterSignName().c_str()));
-    return sign.Valid() || GetLastError() == ERROR_ACCESS_DENIED;
-}
+bool JournalWriterAtWork() { return NamedMutexExists(JournalWriterSignName().c_str()); }
 
 // The journal's text, or false when there is none to act upon: absent, empty, written by a running setup, or
 // held by a program that lets nobody read it.

@@ -1,26 +1,13 @@
 #include "integration/installation_lock.h"
 
+#include "foundation/named_mutex.h"
 #include "foundation/portable/product.h"
 
 namespace {
 
 constexpr DWORD kPollMs = 100;
 
-// A mutex made by a program started as administrator cannot be opened by one that is not: Windows then
-// answers "access denied" where it would otherwise say that the mutex exists.
-bool DeniedBecauseItExists(HANDLE opened) { return opened == nullptr && GetLastError() == ERROR_ACCESS_DENIED; }
-
-bool UninstallerAtWork() {
-    const win::KernelHandle uninstalling(OpenMutexA(SYNCHRONIZE, FALSE, product::kUninstallerMutex));
-    return uninstalling.Valid() || DeniedBecauseItExists(uninstalling.Get());
-}
-
-// A new handle to the named mutex, and whether the mutex already existed.
-win::KernelHandle CreateNamedMutex(const char* name, SECURITY_ATTRIBUTES* security, bool& existed) {
-    win::KernelHandle mutex(CreateMutexA(security, FALSE, name));
-    existed = GetLastError() == ERROR_ALREADY_EXISTS || DeniedBecauseItExists(mutex.Get());
-    return mutex;
-}
+bool UninstallerAtWork() { return NamedMutexExists(product::kUninstallerMutex); }
 
 }  // namespace
 

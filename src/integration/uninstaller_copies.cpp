@@ -4,14 +4,14 @@
 
 #include "foundation/folders.h"
 #include "foundation/portable/product.h"
+#include "foundation/portable/setup_string.h"
 #include "foundation/win_handles.h"
 #include "integration/portable/uninstaller_copy_rules.h"
 
 namespace {
 
 std::string Joined(const std::string& folder, const char* name) {
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') return folder + "\\" + name;
-    return folder + name;
+    return Concat(WithTrailingSeparator(folder.c_str()), name).c_str();
 }
 
 constexpr DWORD kFolderOrLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
