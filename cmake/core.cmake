@@ -20,6 +20,7 @@ add_library(kvr_core STATIC
     ${KVR_SRC}/foundation/portable/folder_access_rules.cpp
     ${KVR_SRC}/wizard/portable/ready_summary.cpp
     ${KVR_SRC}/engine/portable/install_state.cpp
+    ${KVR_SRC}/engine/portable/install_plan.cpp
     ${KVR_SRC}/engine/portable/journal_text.cpp
     ${KVR_SRC}/integration/portable/settings_values.cpp
     ${KVR_SRC}/integration/portable/install_records.cpp
