@@ -16,6 +16,45 @@ function(kvr_add_wine_test name)
     endif()
 endfunction()
 
+# One test per test case of a GoogleTest program, named PREFIX.Suite.Case, so that
+# `ctest -R` picks a single case and a failure names it. The cases are read from
+# the program's SOURCES (TEST, TEST_F, and TEST_P with all its parameters as one
+# case); SUITES and NOT_SUITES, regular expressions, choose the suites taken.
+# The other arguments are those of kvr_add_wine_test, for every case.
+#
+#   kvr_add_wine_test_cases(PREFIX TARGET program SOURCES files... TIMEOUT seconds
+#                           [SUITES regex] [NOT_SUITES regex] [ENVIRONMENT VAR=value...]
+#                           [PROPERTIES property value...])
+function(kvr_add_wine_test_cases prefix)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TARGET;TIMEOUT;SUITES;NOT_SUITES" "SOURCES;ENVIRONMENT;PROPERTIES")
+    set(pattern "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)")
+    foreach(source ${arg_SOURCES})
+        get_filename_component(source ${source} ABSOLUTE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(STRINGS ${source} lines REGEX "${pattern}")
+        foreach(line IN LISTS lines)
+            string(REGEX MATCH "${pattern}" found "${line}")
+            set(kind ${CMAKE_MATCH_1})
+            set(suite ${CMAKE_MATCH_2})
+            set(case ${CMAKE_MATCH_3})
+            if((arg_SUITES AND NOT suite MATCHES "${arg_SUITES}") OR
+               (arg_NOT_SUITES AND suite MATCHES "${arg_NOT_SUITES}") OR case MATCHES "^DISABLED_")
+                continue()
+            endif()
+            if(kind STREQUAL "TEST_P")
+                set(filter "*/${suite}.${case}/*")
+            else()
+                set(filter "${suite}.${case}")
+            endif()
+            kvr_add_wine_test(${prefix}.${suite}.${case}
+                COMMAND ${arg_TARGET} --gtest_filter=${filter}
+                TIMEOUT ${arg_TIMEOUT}
+                ENVIRONMENT ${arg_ENVIRONMENT}
+                PROPERTIES ${arg_PROPERTIES})
+        endforeach()
+    endforeach()
+endfunction()
+
 # A fixture that `script` lays into the Wine prefix and takes out again (its
 # arguments: the source folder, the processor, add or remove), as the tests
 # NAME_add and NAME_remove.
