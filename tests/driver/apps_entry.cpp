@@ -11,30 +11,61 @@
 
 namespace driver {
 
+namespace {
+
+struct ExpectedText {
+    const char* name;
+    std::string value;
+};
+
+void AddMismatch(std::string& mismatches, const char* name, const std::string& got, const std::string& wanted) {
+    mismatches += std::string(name) + ": " + got + ", not " + wanted + "\n";
+}
+
+// A line for each value of the uninstall entry that is not the REG_SZ expected.
+template <size_t N>
+void AddTextMismatches(std::string& mismatches, const ExpectedText (&texts)[N]) {
+    for (const ExpectedText& text : texts) {
+        const RegistryValue value = ReadValue(product::kUninstallKey, text.name);
+        if (value.type != REG_SZ || value.text != text.value)
+            AddMismatch(mismatches, text.name, "type " + std::to_string(value.type) + " \"" + value.text + "\"",
+                        "\"" + text.value + "\"");
+    }
+}
+
+}  // namespace
+
+std::string UninstallEntryMismatches(const std::string& program) {
+    const ExpectedText texts[] = {
+        {"DisplayName", "Korvane"},
+        {"UninstallString", "\"" + program + "\\uninst_kvr.exe\""},
+        {"Contact", product::kSupportEmail},
+        {"Publisher", product::kVendorHost},
+        {"DisplayVersion", "1.2.3"},
+        {"HelpLink", std::string(product::kVendorBase) + "/kvr"},
+    };
+    std::string mismatches;
+    AddTextMismatches(mismatches, texts);
+    return mismatches;
+}
+
 std::string AppsEntryMismatches(const std::string& program) {
     std::string mismatches;
     const auto mismatch = [&](const char* name, const std::string& got, const std::string& wanted) {
-        mismatches += std::string(name) + ": " + got + ", not " + wanted + "\n";
+        AddMismatch(mismatches, name, got, wanted);
     };
     SYSTEMTIME today;
     GetLocalTime(&today);
     char date[16];
     std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
-    const struct {
-        const char* name;
-        std::string value;
-    } texts[] = {
+    const ExpectedText texts[] = {
         {"DisplayIcon", "\"" + program + "\\kvr.exe\",0"},
         {"InstallLocation", program},
         {"InstallDate", date},
         {"URLInfoAbout", std::string(product::kVendorBase) + "/kvr"},
         {"QuietUninstallString", "\"" + program + "\\uninst_kvr.exe\" /S"},
     };
-    for (const auto& text : texts) {
-        const RegistryValue value = ReadValue(product::kUninstallKey, text.name);
-        if (value.type != REG_SZ || value.text != text.value)
-            mismatch(text.name, "type " + std::to_string(value.type) + " \"" + value.text + "\"", "\"" + text.value + "\"");
-    }
+    AddTextMismatches(mismatches, texts);
     const struct {
         const char* name;
         DWORD value;

@@ -722,22 +722,7 @@ TEST_F(InstallEngine, UninstallEntryHoldsSixValuesWithTheQuotedUninstaller) {
     program_ = scratch_ + "\\Program Files Of Ann\\Korvane";
     g_choices.InstallFolder = program_.c_str();
     ASSERT_EQ(InstallFresh(), "");
-    const struct {
-        const char* name;
-        std::string value;
-    } expected[] = {
-        {"DisplayName", "Korvane"},
-        {"UninstallString", "\"" + program_ + "\\uninst_kvr.exe\""},
-        {"Contact", product::kSupportEmail},
-        {"Publisher", product::kVendorHost},
-        {"DisplayVersion", "1.2.3"},
-        {"HelpLink", std::string(product::kVendorBase) + "/kvr"},
-    };
-    for (const auto& value : expected) {
-        const driver::RegistryValue entry = driver::ReadValue(product::kUninstallKey, value.name);
-        EXPECT_EQ(entry.text, value.value) << value.name;
-        EXPECT_EQ(entry.type, static_cast<DWORD>(REG_SZ)) << value.name;
-    }
+    EXPECT_EQ(driver::UninstallEntryMismatches(program_), "");
     EXPECT_TRUE(FileExists(program_ + "\\uninst_kvr.exe"));
 }
 

@@ -262,6 +262,14 @@ protected:
         ASSERT_TRUE(driver::WaitUntil([&] { return Caption(wizard_) == "Installing File:"; }, 30000));
     }
 
+    // Walks to the Installing page, presses Cancel while the files are written and gives the question asked.
+    driver::MessageBoxInfo CancelDuringFiles() {
+        WalkToReady();
+        StartInstallingFiles();
+        driver::PressWizardButton(wizard_, PSBTN_CANCEL);
+        return setup_.WaitForMessageBox();
+    }
+
     void ExpectInstalled() {
         const std::map<std::string, std::string> package = PackageFiles();
         ASSERT_EQ(package.size(), static_cast<size_t>(kFileCount));
@@ -316,10 +324,7 @@ TEST_F(SetupInstall, FreshInstallWithTheSuggestionsThenFinishRunsAllThreeActions
 }
 
 TEST_F(SetupInstall, CancelDuringFilesAnsweredNoPausesThenCompletes) {
-    WalkToReady();
-    StartInstallingFiles();
-    driver::PressWizardButton(wizard_, PSBTN_CANCEL);
-    driver::MessageBoxInfo question = setup_.WaitForMessageBox();
+    const driver::MessageBoxInfo question = CancelDuringFiles();
     ASSERT_EQ(question.text, kCancelText);
     // Paused while the question is open: ticks of the installation's timer do nothing.
     HWND page = driver::CurrentPage(wizard_);
@@ -338,10 +343,7 @@ TEST_F(SetupInstall, CancelDuringFilesAnsweredNoPausesThenCompletes) {
 }
 
 TEST_F(SetupInstall, CancelDuringFilesAnsweredYesRollsBackBeforeClosing) {
-    WalkToReady();
-    StartInstallingFiles();
-    driver::PressWizardButton(wizard_, PSBTN_CANCEL);
-    driver::MessageBoxInfo question = setup_.WaitForMessageBox();
+    const driver::MessageBoxInfo question = CancelDuringFiles();
     ASSERT_EQ(question.text, kCancelText);
     ASSERT_TRUE(driver::FileExists(program_ + "\\__cdcb.lx")) << "no file was written before the cancel";
     driver::ClickButton(question.window, IDYES);
@@ -487,19 +489,7 @@ TEST_F(SetupInstall, FreshInstallLeavesDataFolderShortcutsSettingsAndUninstallEn
     EXPECT_EQ(scheduled, input);
     EXPECT_TRUE(KeyExists(product::kInstallerKey));
 
-    const std::map<std::string, std::string> entry = {
-        {"DisplayName", "Korvane"},
-        {"UninstallString", "\"" + program_ + "\\uninst_kvr.exe\""},
-        {"Contact", product::kSupportEmail},
-        {"Publisher", product::kVendorHost},
-        {"DisplayVersion", "1.2.3"},
-        {"HelpLink", std::string(product::kVendorBase) + "/kvr"},
-    };
-    for (const auto& [name, text] : entry) {
-        const RegistryValue value = ReadValue(product::kUninstallKey, name.c_str());
-        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << name;
-        EXPECT_EQ(value.text, text) << name;
-    }
+    EXPECT_EQ(driver::UninstallEntryMismatches(program_), "");
     EXPECT_EQ(driver::AppsEntryMismatches(program_), "");
     char system[MAX_PATH] = "";
     GetSystemDirectoryA(system, MAX_PATH);
