@@ -3,9 +3,8 @@
 #include "foundation/message_box.h"
 #include "foundation/portable/install_choices.h"
 
-int ParseCommandLine(const char* tail) {
-    CommandLineRequest request = InterpretCommandLine(tail);
+bool ActOnCommandLine(const CommandLineRequest& request) {
     if (request.showHelp) SetupMessageBox(CommandLineHelpText().c_str(), kBoxInformation, nullptr);
     if (request.hasTempFolder) g_choices.TempFolder = request.tempFolder;
-    return request.showHelp ? 1 : 0;
+    return request.showHelp;
 }

@@ -4,5 +4,6 @@
 
 #include "startup/portable/command_line_rules.h"
 
-/// Shows the help box or stores the "/temp" folder in the install choices; 1 when help was shown.
-int ParseCommandLine(const char* tail);
+/// Shows the help box or stores the "/temp" folder of `request` in the install choices; true when help was shown
+/// (the setup then ends).
+bool ActOnCommandLine(const CommandLineRequest& request);

@@ -125,48 +125,76 @@ int ProbeCapabilities(int* disagreement) {
 
 namespace {
 
-// The setup once its command line is known.
-int RunRequest(const CommandLineRequest& request, const char* commandTail) {
-    const bool unattended = request.mode != SetupMode::Wizard;
-    if (!request.logFile.Empty() && !OpenRunLog(request.logFile.c_str()) && unattended)
-        return kExitFolderRefused;
-    if (unattended) AnswerMessagesUnattended();
-    // A wizard run ends with 0 whatever happened; an unattended one says how it ended.
-    const auto finish = [unattended](int code) { return unattended ? code : 0; };
-    OSVERSIONINFOA version;
-    if (QuerySystemVersion(version) && IsRefusedSystem(version.dwPlatformId, version.dwMajorVersion)) {
-        Refuse("ERROR: This version of operating system is not supported...\n\n(The program can be installed on "
-               "Windows 2000/XP/Vista/7 and later OS.)");
-        return finish(kExitUnsupportedSystem);
-    }
-    if (ParseCommandLine(commandTail) != 0) return 0;
-    SeedRandomNumbers();
+// A wizard run ends with 0 whatever happened; an unattended one says how it ended.
+struct RunOutcome {
+    bool unattended;
+    int Code(int code) const { return unattended ? code : 0; }
+};
 
+// True when the system is one the setup refuses (the user has been told).
+bool RefuseUnsupportedSystem() {
+    OSVERSIONINFOA version;
+    if (!QuerySystemVersion(version) || !IsRefusedSystem(version.dwPlatformId, version.dwMajorVersion)) return false;
+    Refuse("ERROR: This version of operating system is not supported...\n\n(The program can be installed on "
+           "Windows 2000/XP/Vista/7 and later OS.)");
+    return true;
+}
+
+void EstablishStartupFacts() {
+    SeedRandomNumbers();
     int disagreement = 0;
     g_facts.NtFamilySystem = (ProbeCapabilities(&disagreement) == 1 && disagreement == 0) ? 1 : 0;
     g_facts.MachineWriteAccess = ProbeMachineWriteAccess();
+}
 
-    // Held until the process ends; an uninstaller finishing its work is waited for.
-    SetupLock mutex = TakeSetupLock(kUninstallerWaitMs, [] { LogRunLine("waiting for the uninstaller to finish"); });
-    if (mutex.refused) {
-        Refuse("Another instance of this Setup is already running.");
-        return finish(kExitAnotherSetup);
-    }
-    // Under the lock no temporary copy of the uninstaller is alive: the folders of those that could not delete
-    // themselves go. Without one (the mutex could not be made) a copy may be at work.
-    if (mutex.lock) SweepUninstallerCopies();
-    // With the mutex held, a journal left in place belongs to a run that died.
+// With the setup's lock held: the folders of uninstaller copies that could not delete themselves go (without
+// the lock, as when the mutex could not be made, a copy may be at work), and a journal left in place belongs to
+// a run that died.
+void CleanUpAfterEarlierRuns(const SetupLock& lock) {
+    if (lock.lock) SweepUninstallerCopies();
     SetupString recovered;
     if (RecoverInterruptedInstallation(recovered, g_choices.TempFolder.c_str(), nullptr) && !recovered.Empty())
         SetupMessageBox(recovered.c_str(), kBoxInformation, nullptr);
+}
 
+// True when the installed version is newer than this setup's; `found` tells whether one is recorded at all.
+bool NewerVersionInstalled(bool& found) {
     SetupString setupVersion(product::kVersion);
     int32_t status = 0;
     SetupString installedVersion = ReadSetting(HKEY_CURRENT_USER, "ver", "0", &status);
     KeepVersionChars(setupVersion);
     KeepVersionChars(installedVersion);
-    if (setupVersion.CompareVersion(installedVersion.c_str()) == 1) {
-        if (unattended) {
+    found = status == 1;
+    return setupVersion.CompareVersion(installedVersion.c_str()) == 1;
+}
+
+void RunWizard() {
+    InterfaceResources resources;
+    if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
+    ShowWizard(kPages, sizeof kPages / sizeof kPages[0]);
+}
+
+// The setup once its command line is known.
+int RunRequest(const CommandLineRequest& request) {
+    const RunOutcome outcome{request.mode != SetupMode::Wizard};
+    if (!request.logFile.Empty() && !OpenRunLog(request.logFile.c_str()) && outcome.unattended)
+        return kExitFolderRefused;
+    if (outcome.unattended) AnswerMessagesUnattended();
+    if (RefuseUnsupportedSystem()) return outcome.Code(kExitUnsupportedSystem);
+    if (ActOnCommandLine(request)) return 0;
+    EstablishStartupFacts();
+
+    // Held until the process ends; an uninstaller finishing its work is waited for.
+    SetupLock mutex = TakeSetupLock(kUninstallerWaitMs, [] { LogRunLine("waiting for the uninstaller to finish"); });
+    if (mutex.refused) {
+        Refuse("Another instance of this Setup is already running.");
+        return outcome.Code(kExitAnotherSetup);
+    }
+    CleanUpAfterEarlierRuns(mutex);
+
+    bool previousFound = false;
+    if (NewerVersionInstalled(previousFound)) {
+        if (outcome.unattended) {
             LogRunLine("a newer version is installed: nothing done");
             return kExitNewerInstalled;
         }
@@ -174,12 +202,9 @@ int RunRequest(const CommandLineRequest& request, const char* commandTail) {
         mutex.lock.Detach();  // released by the process ending
         return 0;
     }
-    g_facts.PreviousInstallFound = status == 1 ? 1 : 0;
-    if (unattended) return RunUnattendedInstallation(request);
-
-    InterfaceResources resources;
-    if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
-    ShowWizard(kPages, sizeof kPages / sizeof kPages[0]);
+    g_facts.PreviousInstallFound = previousFound ? 1 : 0;
+    if (outcome.unattended) return RunUnattendedInstallation(request);
+    RunWizard();
     return 0;
 }
 
@@ -192,7 +217,7 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
     try {
         const CommandLineRequest request = InterpretCommandLine(commandTail);
         mode = request.mode;
-        return RunRequest(request, commandTail);
+        return RunRequest(request);
     } catch (int) {
         // The text type ran out of memory (or was handed a bad position) outside the unpacking step.
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,5 @@
 // The setup's entry sequence: refusals, command line, probes, single instance,
-// installed-version check, then the wizard.
+// installed-version check, then the wizard or the unattended installation.
 #pragma once
 
 #include <windows.h>
