@@ -44,6 +44,7 @@
 #include "common/payload_common.h"
 #include "engine/fresh_folder.h"
 #include "foundation/folders.h"
+#include "foundation/portable/install_footprint.h"
 #include "foundation/portable/path_text.h"
 #include "foundation/portable/product.h"
 #include "foundation/system_library.h"
@@ -60,39 +61,6 @@ const char* const kPackageFiles[] = {
 #include "package_files.inc"
 };
 
-// The setup installs the first package file a second time under this name.
-constexpr char kSecondCodecProbe[] = "__cdcb.lx";
-
-// Values that the setup writes to the Settings key.
-const char* const kSettingValues[] = {
-    "SetupPlbkRcFldr",
-    "SetupSchdRcFldr",
-    "SetupLogFldr",
-    "LRplbk",
-    "LRschd",
-    "ver",
-    "InstallFolder",
-    "rf1",
-    "rf2",
-    "rf3",
-    "nshbt0",
-    "SetupWIChnls",
-    "SetupWISmpSz",
-    "SetupWISmpRt",
-    "SetupSchdRcChn",
-    "SetupSchdRcSmSz",
-    "SetupSchdRcSmRt",
-    "SetupSchdRcSAI",
-    "SetupRcCdcType",
-    "WOVol",
-    "SetupSTAS",
-    "instOSMP",
-};
-
-const char* const kStartMenuLinks[] = {"Korvane.lnk", "Manual.lnk", "Quick Hardware Setup.lnk", "Uninstall.lnk"};
-
-constexpr char kVendorKey[] = "Software\\from Ostrevik";
-constexpr char kProductKey[] = "Software\\from Ostrevik\\Korvane & Scheduler";
 constexpr char kCaption[] = "Korvane Uninstall";
 
 // Running copies get this long to close; a file still in use gets this many more tries.
@@ -145,7 +113,7 @@ bool IsFile(const std::string& path) {
 // The names of the files the setup installs: the package's, and the second copy of the first.
 std::vector<std::string> InstalledFileNames() {
     std::vector<std::string> names(std::begin(kPackageFiles), std::end(kPackageFiles));
-    names.push_back(kSecondCodecProbe);
+    names.push_back(footprint::kSecondCodecProbe);
     return names;
 }
 
@@ -231,7 +199,7 @@ std::vector<std::string> RemoveProgramFiles(const std::string& program_folder) {
 std::string RecordedStartMenuFolder() {
     std::string folder;
     win::RegKey settings = payload::OpenUserKey(product::kSettingsKey, KEY_QUERY_VALUE);
-    if (settings) payload::ReadString(settings.Get(), "instOSMP", folder);
+    if (settings) payload::ReadString(settings.Get(), footprint::kStartMenuRecord, folder);
     return IsOwnStartMenuFolder(folder.c_str()) ? folder : std::string();
 }
 
@@ -245,28 +213,28 @@ void DeleteOwnLink(const std::string& path, const std::string& program_folder) {
 void RemoveShortcuts(const std::string& start_menu_folder, const std::string& program_folder) {
     const win::ComApartment com(win::ComApartment::Kind::Com);
     if (!start_menu_folder.empty()) {
-        for (const char* link : kStartMenuLinks)
-            DeleteOwnLink(payload::JoinPath(start_menu_folder, link), program_folder);
+        for (const char* link : footprint::kStartMenuLinks)
+            DeleteOwnLink(payload::JoinPath(start_menu_folder, std::string(link) + ".lnk"), program_folder);
         RemoveEmptyFolder(start_menu_folder.c_str());
     }
     const std::string desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
-    if (!desktop.empty()) DeleteOwnLink(payload::JoinPath(desktop, "Korvane.lnk"), program_folder);
+    const std::string application_link = std::string(product::kName) + ".lnk";
+    if (!desktop.empty()) DeleteOwnLink(payload::JoinPath(desktop, application_link), program_folder);
     const std::string app_data = SpecialFolder(CSIDL_APPDATA);
     if (!app_data.empty())
-        DeleteOwnLink(payload::JoinPath(app_data, "Microsoft\\Internet Explorer\\Quick Launch\\Korvane.lnk"),
-                      program_folder);
+        DeleteOwnLink(payload::JoinPath(app_data, footprint::kQuickLaunchFolder + application_link), program_folder);
 }
 
 void RemoveSettings() {
     {
         win::RegKey settings = payload::OpenUserKey(product::kSettingsKey, KEY_SET_VALUE);
         if (settings)
-            for (const char* value : kSettingValues) RegDeleteValueA(settings.Get(), value);
+            for (const char* value : footprint::kSettingValues) RegDeleteValueA(settings.Get(), value);
     }
     payload::DeleteUserKeyIfEmpty(product::kSettingsKey);
     payload::DeleteUserKeyIfEmpty(product::kInstallerKey);  // the setup leaves it behind empty
-    payload::DeleteUserKeyIfEmpty(kProductKey);
-    payload::DeleteUserKeyIfEmpty(kVendorKey);
+    payload::DeleteUserKeyIfEmpty(footprint::kProductKey);
+    payload::DeleteUserKeyIfEmpty(footprint::kVendorKey);
 }
 
 // What remains once the program files are gone: the shortcuts, the settings and, last, the uninstall entry,

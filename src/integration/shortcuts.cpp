@@ -4,6 +4,7 @@
 
 #include "foundation/folders.h"
 #include "foundation/portable/install_choices.h"
+#include "foundation/portable/install_footprint.h"
 #include "foundation/portable/product.h"
 #include "foundation/registry.h"
 #include "foundation/run_log.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr const char kOldLinkName[] = "Korvane & Scheduler";
-constexpr const char kStartMenuRecord[] = "instOSMP";
 
 struct Targets {
     SetupString application;
@@ -73,21 +73,21 @@ struct FixedLink {
 };
 const FixedLink kStartMenuLinks[] = {
     {product::kName, &Targets::application},
-    {"Manual", &Targets::manual},
-    {"Quick Hardware Setup", &Targets::guide},
-    {"Uninstall", &Targets::uninstaller},
+    {footprint::kManualLink, &Targets::manual},
+    {footprint::kGuideLink, &Targets::guide},
+    {footprint::kUninstallLink, &Targets::uninstaller},
 };
 
 // A recorded folder outside the Programs folder, or in Startup, is left alone: its links are not ours.
 void RemoveOldStartMenuFolder(const LinkTargets& targets) {
-    const SetupString recorded = ReadSetting(HKEY_CURRENT_USER, kStartMenuRecord, "");
+    const SetupString recorded = ReadSetting(HKEY_CURRENT_USER, footprint::kStartMenuRecord, "");
     if (recorded.Empty() || !IsOwnStartMenuFolder(recorded.c_str())) return;
     const SetupString folder = WithTrailingSeparator(recorded.c_str());
     DeleteOwnLink(LinkPath(folder.c_str(), kOldLinkName).c_str(), targets, &Targets::application);
     for (const FixedLink& link : kStartMenuLinks)
         DeleteOwnLink(LinkPath(folder.c_str(), link.name).c_str(), targets, link.target);
     if (RemoveEmptyFolder(folder.c_str()))
-        WriteSetting(kStartMenuRecord, "", HKEY_CURRENT_USER);
+        WriteSetting(footprint::kStartMenuRecord, "", HKEY_CURRENT_USER);
 }
 
 void CreateStartMenuFolder(const LinkTargets& targets) {
@@ -96,7 +96,7 @@ void CreateStartMenuFolder(const LinkTargets& targets) {
     CreateFolderChain(folder);
     for (const FixedLink& link : kStartMenuLinks)
         CreateOwnLink(LinkPath(folder, link.name).c_str(), targets, link.target);
-    WriteSetting(kStartMenuRecord, folder, HKEY_CURRENT_USER);
+    WriteSetting(footprint::kStartMenuRecord, folder, HKEY_CURRENT_USER);
 }
 
 // The application's link in a shell folder (desktop or Quick Launch): the old-named link is removed, then
@@ -155,7 +155,7 @@ int InstallShortcutsStep(const InstallStepContext& step) {
     if (FAILED(SHGetMalloc(allocator.Receive()))) return 1;
     const ShellFolderLink links[] = {
         {CSIDL_DESKTOPDIRECTORY, "", &g_choices.DesktopIcon},
-        {CSIDL_APPDATA, "Microsoft\\Internet Explorer\\Quick Launch\\", &g_choices.QuickLaunchIcon},
+        {CSIDL_APPDATA, footprint::kQuickLaunchFolder, &g_choices.QuickLaunchIcon},
     };
     for (const ShellFolderLink& link : links) UpdateShellFolderLink(step.page, allocator.Get(), link, targets);
     return 1;

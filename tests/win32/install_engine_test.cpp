@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "foundation/folders.h"
 #include "foundation/globals.h"
 #include "foundation/portable/install_choices.h"
+#include "foundation/portable/install_footprint.h"
 #include "foundation/portable/product.h"
 #include "foundation/resource_data.h"
 #include "foundation/win_handles.h"
@@ -52,6 +54,22 @@ using driver::SnapshotOf;
 using driver::SpecialFolder;
 
 driver::RegistryValue Setting(const char* name) { return driver::ReadValue(product::kSettingsKey, name); }
+
+// The names of the values the Settings key holds.
+std::set<std::string> SettingNames() {
+    std::set<std::string> names;
+    win::RegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, product::kSettingsKey, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        return names;
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.insert(name);
+    }
+    return names;
+}
 
 class InstallEngine : public ::testing::Test {
 protected:
@@ -667,6 +685,11 @@ TEST_F(InstallEngine, SettingsOfAFirstInstallationAndOfAReinstallation) {
         EXPECT_EQ(Setting(text.name).text, text.value) << text.name;
         EXPECT_EQ(Setting(text.name).type, static_cast<DWORD>(REG_SZ)) << text.name;
     }
+    // Every value written is one the uninstaller removes.
+    const std::set<std::string> removed(std::begin(footprint::kSettingValues), std::end(footprint::kSettingValues));
+    const std::set<std::string> written = SettingNames();
+    EXPECT_GE(written.size(), 21u);
+    for (const std::string& name : written) EXPECT_EQ(removed.count(name), 1u) << name << " would be left behind";
     const RecordingFormat format = {Setting("SetupWISmpRt").number, Setting("SetupWISmpSz").number,
                                     Setting("SetupWIChnls").number};
     // This machine has a time-stamp counter: the format comes from a real measurement.
