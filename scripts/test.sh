@@ -67,12 +67,10 @@ if [ -d "$WINEPREFIX" ]; then
     rm -rf "$WINEPREFIX"
 fi
 status=0
-# Under the display the tests use: the Wine server's background programs open their windows there.
-wine_tests='source scripts/wine-env.sh && kvr_use_wine "$1" && kvr_keep_wineserver "$1" && cd "$2" && ctest --output-on-failure'
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-    bash -c "$wine_tests" wine-tests "$KVR_ARCH" "$tested" || status=$?
+    (cd "$tested" && ctest --output-on-failure) || status=$?
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$wine_tests" wine-tests "$KVR_ARCH" "$tested" || status=$?
+    (cd "$tested" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure) || status=$?
 fi
 wineserver -k 2>/dev/null || true
 echo "== Wine tiers tested the $KVR_ARCH build"

@@ -122,19 +122,6 @@ kvr_use_wine() {
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
 
-# Keeps the Wine server of the current prefix (made first when missing) and its
-# background programs running until `wineserver -k` (or five minutes without a
-# Windows program), none of them holding the caller's output. Otherwise every Wine program a test starts brings up a new
-# server, which keeps the test's output open, and so the test itself, for the
-# seconds the server waits before it ends: a run of many short tests then
-# waits about 2.5 s for each.
-kvr_keep_wineserver() {
-    "$kvr_root/scripts/wine-exec.sh" --arch "$1" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-    wineserver -w 2>/dev/null || true
-    wineserver -p300 </dev/null >/dev/null 2>&1 || true
-    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-}
-
 kvr_pe_arch() {
     [ -f "$1" ] || return 0
     local header machine

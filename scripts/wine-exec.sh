@@ -36,7 +36,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         done
         wineserver -w'
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
-fi
-exec wine "$@"
+run=(wine "$@")
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@")
+[ ! -t 1 ] || exec "${run[@]}"
+# Output that is not a terminal (a pipe read by ctest) passes through a file: the Wine server and the
+# background programs the run may start outlive it, and would keep a pipe, and so its reader, waiting.
+output=$(mktemp)
+"${run[@]}" >"$output" 2>&1
+status=$?
+cat "$output"
+rm -f "$output"
+exit "$status"

@@ -26,4 +26,3 @@ done
 [ "$action" = add ] || rm -rf "$target"
 wineserver -k || true
 wineserver -w || true
-kvr_keep_wineserver "$arch"
