@@ -32,8 +32,7 @@ bool Write(HANDLE file, const SetupString& text, JournalWrite write) {
            (write == JournalWrite::Cached || FlushFileBuffers(file));
 }
 
-// True while a setup of this user writes its journal. A program started as administrator makes an object that
-// another cannot open: that is an answer too.
+// True while a setup of this user writes its journal.
 bool JournalWriterAtWork() { return NamedMutexExists(JournalWriterSignName().c_str()); }
 
 // The journal's text, or false when there is none to act upon: absent, empty, written by a running setup, or
@@ -116,8 +115,9 @@ bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsi
         return false;
     }
     // The sign first: from the moment the file exists, a start of the setup must leave it alone.
-    g_writerSign.Reset(CreateMutexA(nullptr, FALSE, JournalWriterSignName().c_str()));
-    if (!g_writerSign || GetLastError() == ERROR_ALREADY_EXISTS) {
+    bool existed = false;
+    g_writerSign = CreateNamedMutex(JournalWriterSignName().c_str(), nullptr, existed);
+    if (!g_writerSign || existed) {
         errorCode = LastErrorOr(ERROR_ALREADY_EXISTS);
         CloseInstallJournal();
         return false;
