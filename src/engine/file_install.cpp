@@ -36,7 +36,7 @@ bool PutOnDisk(const char* path) {
 // line on the disk with it. The other lines are cached: a process that dies still leaves them in the file,
 // and a power cut can only lose those written after the last flush. A lost line of a new file leaves that
 // file behind after the recovery, a lost copy line a stray copy in the backup folder; neither loses data.
-SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& target) {
+SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& target, const char* backupFolder) {
     record = FileBackupRecord();
     unsigned long code = 0;
     const DWORD attributes = GetFileAttributesA(target.c_str());
@@ -49,7 +49,7 @@ SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& targ
     }
     // A folder in the file's place is no previous file: the write below fails on it.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "";
-    const SetupString backup = MakeUniqueFileName(g_choices.TempFolder.c_str(), "081");
+    const SetupString backup = MakeUniqueFileName(backupFolder, "081");
     if (!AppendToInstallJournal(JournalCopyLine(backup.c_str()), code, JournalWrite::Cached))
         return JournalFailureMessage(code);
     record.backupPath = backup;  // a copy cut short is deleted with the other backups
@@ -121,21 +121,23 @@ SetupString MakeUniqueFileName(const char* folder, const char* extension) {
 
 int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     SetupString& error = step.error;
+    InstallState& state = step.session.state;
+    const InstallChoices& choices = step.session.choices;
     const uint32_t entryIndex = EntryIndexOfFile(fileIndex);
-    if (g_install.archiveIndex == nullptr || fileIndex < 0 || fileIndex >= g_install.backupCount ||
-        entryIndex >= g_install.archiveIndex->count) {
+    if (state.archiveIndex == nullptr || fileIndex < 0 || fileIndex >= state.backupCount ||
+        entryIndex >= state.archiveIndex->count) {
         error = kBrokenPackageText;
         return 0;
     }
-    const PackageEntry& entry = g_install.archiveIndex->Entries()[entryIndex];
+    const PackageEntry& entry = state.archiveIndex->Entries()[entryIndex];
     const char* name = InstalledFileName(fileIndex, entry.name);
     step.ShowActivity("Installing File:", name);
 
     SetupString target;
-    target.Format("%s%s", WithTrailingSeparator(g_choices.InstallFolder.c_str()).c_str(), name);
+    target.Format("%s%s", WithTrailingSeparator(choices.InstallFolder.c_str()).c_str(), name);
     // Filled before writing, so that a file whose write fails is rolled back too.
-    FileBackupRecord& record = g_install.backups[fileIndex];
-    const SetupString unsafe = SecurePreviousFile(record, target);
+    FileBackupRecord& record = state.backups[fileIndex];
+    const SetupString unsafe = SecurePreviousFile(record, target, choices.TempFolder.c_str());
     if (!unsafe.Empty()) {
         error = unsafe;
         return 0;
@@ -147,7 +149,7 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     if (record.state != kBackupCreated) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     bool opened = false;
-    const SetupString failure = WriteTarget(target, g_install.archiveCopy + entry.dataOffset, entry.size, opened);
+    const SetupString failure = WriteTarget(target, state.archiveCopy + entry.dataOffset, entry.size, opened);
     if (!opened) {
         // Nothing was written: the previous file (its attributes given back) needs no restoring, which could
         // fail for the same reason the write did. Its copy still goes with the other backups.
@@ -165,12 +167,10 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     return 0;
 }
 
-int RestorePreviousFiles(HWND page) {
-    if (page != nullptr) {
-        ShowInstallActivity(page, "Restoring previous files...", "");
-        UpdateWindow(page);
-    }
-    return RestoreBackupRecords(g_install.backups, g_install.backupCount);
+int RestorePreviousFiles(InstallSession& session, InstallProgress& progress) {
+    progress.ShowActivity("Restoring previous files...", "");
+    progress.Refresh();
+    return RestoreBackupRecords(session.state.backups, session.state.backupCount);
 }
 
 int RestoreBackupRecords(FileBackupRecord* records, int32_t count) {

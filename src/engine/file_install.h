@@ -18,6 +18,6 @@ SetupString MakeUniqueFileName(const char* folder, const char* extension);
 
 /// Undoes the file steps, deepest files first: replaced files are copied back, new files deleted and the
 /// folders they leave empty removed. 0 nothing rolled back, 1 all done, -1 a previous file could not be copied back.
-int RestorePreviousFiles(HWND page);
+int RestorePreviousFiles(InstallSession& session, InstallProgress& progress);
 /// The rollback itself, over any records (the installation's own, or those read back from a journal).
 int RestoreBackupRecords(FileBackupRecord* records, int32_t count);

@@ -1,22 +1,16 @@
 #include "engine/install_driver.h"
 
-#include <commctrl.h>
-#include <prsht.h>
-
 #include "engine/file_install.h"
 #include "engine/install_journal.h"
 #include "engine/portable/install_state.h"
 #include "engine/portable/journal_text.h"
 #include "engine/prepare.h"
-#include "foundation/globals.h"
-#include "foundation/message_box.h"
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
 #include "integration/launch.h"
 #include "integration/settings.h"
 #include "integration/shortcuts.h"
 #include "integration/uninstall_registration.h"
-#include "resources/resource.h"
 
 namespace {
 
@@ -61,72 +55,74 @@ void EndJournal(bool allBackupsDeleted) {
 
 }  // namespace
 
-int RunDueInstallStep(HWND page, SetupString& error, int32_t& glitchReport) {
-    const int32_t step = g_install.stepIndex;
-    const InstallStepChoice choice = ChooseInstallStep(step, g_install.entryCount);
+int RunDueInstallStep(InstallSession& session, InstallProgress& progress, SetupString& error,
+                      int32_t& glitchReport) {
+    InstallState& state = session.state;
+    const int32_t step = state.stepIndex;
+    const InstallStepChoice choice = ChooseInstallStep(step, state.entryCount);
     int result = 0;
     try {
         result = (choice.kind != InstallStepKind::Shortcuts || MarkFilesFinal(error)) &&
-                 RunStep(choice, InstallStepContext{page, error, glitchReport, InstallCancellable});
+                 RunStep(choice, InstallStepContext{session, progress, error, glitchReport, state.cancellable});
     } catch (int) {
         error = "Low on memory";
         result = 0;
     }
-    if (g_install.stepTotal != 0)
-        SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETPOS,
-                            static_cast<WPARAM>(InstallProgressPosition(step, g_install.stepTotal)), 0);
-    if (result) ++g_install.stepIndex;
+    if (state.stepTotal != 0) progress.ShowPosition(InstallProgressPosition(step, state.stepTotal));
+    if (result) ++state.stepIndex;
     return result;
 }
 
-SetupString AbandonInstallation(HWND page) {
+SetupString AbandonInstallation(InstallSession& session, InstallProgress& progress) {
     // A journal that cannot take back its "final" mark would have the next start delete the backups of a
     // rollback cut short: no journal is better than that one.
     if (!WithdrawFinalMark()) DiscardInstallJournal();
-    RestorePreviousFiles(page);
-    const SetupString unrestored =
-        DescribeUnrestoredFiles(g_install.backups, g_install.backupCount, g_choices.TempFolder.c_str());
-    const bool allDeleted = DeleteBackupsAndTempFolder(true);
+    RestorePreviousFiles(session, progress);
+    const SetupString unrestored = DescribeUnrestoredFiles(session.state.backups, session.state.backupCount,
+                                                           session.choices.TempFolder.c_str());
+    const bool allDeleted = DeleteBackupsAndTempFolder(session, true);
     if (unrestored.Empty()) {
         EndJournal(allDeleted);
         return unrestored;
     }
     // The user is told where the kept copies are; no later attempt or start may touch them.
     DiscardInstallJournal();
-    StartFreshBackupFolder();
+    StartFreshBackupFolder(session);
     return unrestored;
 }
 
-void InstallDriver(HWND page) {
-    if (g_install.busy || g_install.stopFlag) return;
-    g_install.busy = 1;
+InstallTick InstallDriver(InstallSession& session, InstallProgress& progress) {
+    InstallState& state = session.state;
+    if (state.busy || state.stopFlag) return InstallTick::Ran;
+    state.busy = 1;
     SetupString error("");
     int32_t glitchReport = 0;
-    const bool lastStep = ChooseInstallStep(g_install.stepIndex, g_install.entryCount).kind == InstallStepKind::Finish;
-    if (RunDueInstallStep(page, error, glitchReport)) {
-        if (!error.Empty()) SetupMessageBox(error.c_str(), kBoxError);
+    const bool lastStep = ChooseInstallStep(state.stepIndex, state.entryCount).kind == InstallStepKind::Finish;
+    InstallTick tick = InstallTick::Ran;
+    if (RunDueInstallStep(session, progress, error, glitchReport)) {
+        if (!error.Empty()) progress.Tell(error.c_str());
         // Only now, so that a message of the last step is shown on the Installing page.
-        if (lastStep && g_setup.wizardWindow != nullptr)
-            PostMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_FINISHED);
+        if (lastStep) tick = InstallTick::Finished;
     } else {
-        g_install.stopFlag = 1;
-        KillTimer(page, kInstallTimerId);
-        SetupMessageBox(error.c_str(), kBoxError);
-        const SetupString unrestored = AbandonInstallation(page);
-        if (!unrestored.Empty()) SetupMessageBox(unrestored.c_str(), kBoxError);
-        if (g_setup.wizardWindow != nullptr) SendMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_READY);
+        state.stopFlag = 1;
+        progress.StopPacing();
+        progress.Tell(error.c_str());
+        const SetupString unrestored = AbandonInstallation(session, progress);
+        if (!unrestored.Empty()) progress.Tell(unrestored.c_str());
+        tick = InstallTick::RolledBack;
     }
     if (glitchReport) OpenWebPage(product::kFeedbackPage, true);
-    g_install.busy = 0;
+    state.busy = 0;
+    return tick;
 }
 
 int FinishInstallation(const InstallStepContext& step) {
     step.ShowActivity("Registering uninstallation...", "");
     if (!RegisterUninstaller(HKEY_CURRENT_USER)) step.error = "ERROR: Cannot register uninstallation...";
-    RegisterAppsEntryDetails(HKEY_CURRENT_USER, InstalledBytes(g_install));
+    RegisterAppsEntryDetails(HKEY_CURRENT_USER, InstalledBytes(step.session.state));
     step.ShowCaption("Cleaning up...");
-    g_install.stopFlag = 1;
-    KillTimer(step.page, kInstallTimerId);
-    EndJournal(DeleteBackupsAndTempFolder(true));
+    step.session.state.stopFlag = 1;
+    step.progress.StopPacing();
+    EndJournal(DeleteBackupsAndTempFolder(step.session, true));
     return 1;
 }

@@ -11,7 +11,7 @@
 #include "foundation/named_mutex.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
-#include "wizard/path_validation.h"
+#include "integration/folder_probes.h"
 
 namespace {
 

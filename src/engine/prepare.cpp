@@ -1,26 +1,23 @@
 #include "engine/prepare.h"
 
-#include <commctrl.h>
-
 #include <new>
 
 #include "engine/fresh_folder.h"
-#include "engine/install_driver.h"
 #include "engine/install_journal.h"
 #include "engine/package_resource.h"
 #include "engine/portable/install_state.h"
 #include "foundation/folders.h"
 #include "foundation/portable/install_choices.h"
 #include "resources/resource.h"
-#include "wizard/path_validation.h"
+#include "integration/folder_probes.h"
 
 namespace {
 
 // Only the bytes the build packed: a package damaged on its way to the user is refused before anything is made.
-bool OpenApplicationArchive() {
+bool OpenApplicationArchive(InstallState& state) {
     PackageArchive archive;
     if (OpenPackageResource(IDR_PACKAGE, archive) != PackageOpening::Opened) return false;
-    archive.Detach(&g_install.archiveIndex, &g_install.archiveCopy);
+    archive.Detach(&state.archiveIndex, &state.archiveCopy);
     return true;
 }
 
@@ -39,30 +36,32 @@ SetupString GeneratedFolderName(uint32_t number) {
     return name;
 }
 
-void GenerateTempFolder(const SetupString& base) {
-    g_choices.TempFolder = Concat(base, GeneratedFolderName(DrawUnpredictableNumber()));
+void GenerateTempFolder(InstallChoices& choices, const SetupString& base) {
+    choices.TempFolder = Concat(base, GeneratedFolderName(DrawUnpredictableNumber()));
     g_generated.base = base;
-    g_generated.path = g_choices.TempFolder;
+    g_generated.path = choices.TempFolder;
 }
 
-bool UsingGeneratedTempFolder() {
-    return !g_generated.path.Empty() && g_generated.path == g_choices.TempFolder.c_str();
+bool UsingGeneratedTempFolder(const InstallChoices& choices) {
+    return !g_generated.path.Empty() && g_generated.path == choices.TempFolder.c_str();
 }
 
 // False when the user's temporary folder cannot be found or its path is too long: a shared folder such as the
 // drive's root is never taken instead, since the backups are copied back from there.
-bool ChooseTempFolder() {
-    if (!g_choices.TempFolder.IsBlank(kNothingEntered)) return true;
+bool ChooseTempFolder(InstallChoices& choices) {
+    if (!choices.TempFolder.IsBlank(kNothingEntered)) return true;
     char system[MAX_PATH] = "";
     const DWORD length = GetTempPathA(MAX_PATH, system);
     if (length == 0 || length >= MAX_PATH) return false;
-    GenerateTempFolder(WithTrailingSeparator(system));
+    GenerateTempFolder(choices, WithTrailingSeparator(system));
     return true;
 }
 
 // The "/temp" folder, or the folder a backup folder is generated in (the user's temporary folder, or the "/temp"
 // folder once that holds copies kept by a failed rollback): the folder this step creates or creates one in.
-SetupString BackupBase() { return UsingGeneratedTempFolder() ? g_generated.base : g_choices.TempFolder; }
+SetupString BackupBase(const InstallChoices& choices) {
+    return UsingGeneratedTempFolder(choices) ? g_generated.base : choices.TempFolder;
+}
 
 // Probes `folder` and creates it with all missing levels, the highest new one with `access` outside the user's
 // profile; false when it cannot be written.
@@ -76,12 +75,12 @@ bool MakeWritableFolder(const SetupString& folder, FolderAccess access) {
 // The generated backup folder is always a new one: a folder of the drawn name that exists already (left by an
 // earlier attempt, or put there by someone else) is never used, another name is drawn instead. Outside the
 // user's profile it and whatever is made for it are the user's alone: a rollback copies its files back.
-bool CreateGeneratedTempFolder() {
+bool CreateGeneratedTempFolder(InstallChoices& choices) {
     const FolderProtection protection = ProtectionOutsideProfile(FolderAccess::Private);
     CreateFolderChain(g_generated.base.c_str(), protection);
     SetupString created;
     if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created, protection) != 0) return false;
-    g_choices.TempFolder = created;
+    choices.TempFolder = created;
     g_generated.path = created;
     return true;
 }
@@ -92,14 +91,14 @@ constexpr char kNoTempFolderText[] =
 
 // A journal an earlier attempt had to leave (backups it could not delete) is dealt with before any folder is
 // made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
-void RecoverEarlierAttempt() {
+void RecoverEarlierAttempt(const InstallChoices& choices) {
     SetupString ignored;
-    RecoverInterruptedInstallation(ignored, BackupBase().c_str(), g_choices.InstallFolder.c_str());
+    RecoverInterruptedInstallation(ignored, BackupBase(choices).c_str(), choices.InstallFolder.c_str());
 }
 
-int StartJournal(SetupString& error) {
+int StartJournal(const InstallChoices& choices, SetupString& error) {
     unsigned long code = 0;
-    if (BeginInstallJournal(g_choices.TempFolder.c_str(), g_choices.InstallFolder.c_str(), code)) return 1;
+    if (BeginInstallJournal(choices.TempFolder.c_str(), choices.InstallFolder.c_str(), code)) return 1;
     error = JournalFailureMessage(code);
     return 0;
 }
@@ -107,49 +106,49 @@ int StartJournal(SetupString& error) {
 // Never cloned: the mingw-w64 GCC 12 link-time optimiser (-Os) stops with an internal compiler error in
 // dead-store elimination of this function's constant-propagated clone.
 [[gnu::noclone]] int Prepare(const InstallStepContext& step) {
-    HWND page = step.page;
+    InstallChoices& choices = step.session.choices;
+    InstallState& state = step.session.state;
     SetupString& error = step.error;
     step.ShowActivity("Preparing for installation && unpacking files into memory...", "");
-    if (!OpenApplicationArchive()) {
+    if (!OpenApplicationArchive(state)) {
         step.glitchReport = 1;
         error = kBrokenPackageText;
         return 0;
     }
-    g_install.entryCount = static_cast<int32_t>(g_install.archiveIndex->count);
-    g_install.stepTotal = InstallStepTotal(g_install.entryCount);
-    SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 256));
-    SendDlgItemMessageA(page, IDC_INSTALL_PROGRESS, PBM_SETPOS, 0, 0);
+    state.entryCount = static_cast<int32_t>(state.archiveIndex->count);
+    state.stepTotal = InstallStepTotal(state.entryCount);
+    step.progress.ShowPosition(0);
 
-    RecoverEarlierAttempt();
-    if (!ChooseTempFolder()) {
+    RecoverEarlierAttempt(choices);
+    if (!ChooseTempFolder(choices)) {
         error = kNoTempFolderText;
         return 0;
     }
-    step.ShowActivity("Creating temporary folder...", BackupBase().c_str());
+    step.ShowActivity("Creating temporary folder...", BackupBase(choices).c_str());
     // The "/temp" folder holds the copies that a rollback puts back into the program folder.
     const bool tempReady =
-        UsingGeneratedTempFolder()
-            ? CreateGeneratedTempFolder()
-            : MakeWritableFolder(WithTrailingSeparator(g_choices.TempFolder.c_str()), FolderAccess::Private);
+        UsingGeneratedTempFolder(choices)
+            ? CreateGeneratedTempFolder(choices)
+            : MakeWritableFolder(WithTrailingSeparator(choices.TempFolder.c_str()), FolderAccess::Private);
     if (!tempReady) {
-        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", BackupBase().c_str());
+        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", BackupBase(choices).c_str());
         return 0;
     }
-    step.ShowActivity("Creating installation folder...", g_choices.InstallFolder.c_str());
-    const SetupString destination = WithTrailingSeparator(g_choices.InstallFolder.c_str());
+    step.ShowActivity("Creating installation folder...", choices.InstallFolder.c_str());
+    const SetupString destination = WithTrailingSeparator(choices.InstallFolder.c_str());
     // A blank choice would make the drive's root the program folder.
-    if (g_choices.InstallFolder.IsBlank(kNothingEntered) || !MakeWritableFolder(destination, FolderAccess::Shared)) {
+    if (choices.InstallFolder.IsBlank(kNothingEntered) || !MakeWritableFolder(destination, FolderAccess::Shared)) {
         error.Format("ERROR: Cannot write to destination folder:\n\n%s", destination.c_str());
         return 0;
     }
-    const int32_t count = g_install.entryCount + 1;
-    g_install.backups = new (std::nothrow) FileBackupRecord[count];
-    if (g_install.backups == nullptr) {
+    const int32_t count = state.entryCount + 1;
+    state.backups = new (std::nothrow) FileBackupRecord[count];
+    if (state.backups == nullptr) {
         error = "Low on memory";
         return 0;
     }
-    g_install.backupCount = count;
-    return StartJournal(error);
+    state.backupCount = count;
+    return StartJournal(choices, error);
 }
 
 }  // namespace
@@ -163,13 +162,15 @@ int PrepareInstallation(const InstallStepContext& step) {
     }
 }
 
-void StartFreshBackupFolder() {
-    GenerateTempFolder(UsingGeneratedTempFolder() ? g_generated.base
-                                                  : WithTrailingSeparator(g_choices.TempFolder.c_str()));
+void StartFreshBackupFolder(InstallSession& session) {
+    InstallChoices& choices = session.choices;
+    GenerateTempFolder(choices, UsingGeneratedTempFolder(choices) ? g_generated.base
+                                                                  : WithTrailingSeparator(choices.TempFolder.c_str()));
 }
 
-bool DeleteBackupsAndTempFolder(bool removeTempFolder) {
-    return DeleteBackups(g_install.backups, g_install.backupCount, g_choices.TempFolder.c_str(), removeTempFolder);
+bool DeleteBackupsAndTempFolder(InstallSession& session, bool removeTempFolder) {
+    return DeleteBackups(session.state.backups, session.state.backupCount, session.choices.TempFolder.c_str(),
+                         removeTempFolder);
 }
 
 bool DeleteBackups(FileBackupRecord* records, int32_t count, const char* tempFolder, bool removeTempFolder) {

@@ -16,10 +16,10 @@ int PrepareInstallation(const InstallStepContext& step);
 
 /// Deletes the backup copies (keeping any that a failed rollback left as the only copy of a previous file)
 /// and, with `removeTempFolder`, the temporary folder when it is then empty. True when all were deleted.
-bool DeleteBackupsAndTempFolder(bool removeTempFolder);
+bool DeleteBackupsAndTempFolder(InstallSession& session, bool removeTempFolder);
 /// The same for any records and backup folder (the installation's own, or those of a journal).
 bool DeleteBackups(FileBackupRecord* records, int32_t count, const char* tempFolder, bool removeTempFolder);
 
 /// Makes the next attempt keep its backups in a new folder, leaving the current one to the copies that a
 /// failed rollback kept: a new generated folder, or one generated inside the "/temp" folder.
-void StartFreshBackupFolder();
+void StartFreshBackupFolder(InstallSession& session);

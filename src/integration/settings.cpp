@@ -100,6 +100,7 @@ DWORD WINAPI CpuSpeedInAdvance::Measure(void* self) {
 }
 
 int InstallSettingsStep(const InstallStepContext& step) {
+    const InstallChoices& choices = step.session.choices;
     step.cancellable = 0;
     step.ShowActivity("Determining CPU speed...", "");
     const uint32_t mhz = g_inAdvance != nullptr ? g_inAdvance->Mhz() : MeasureCpuSpeed();
@@ -115,13 +116,13 @@ int InstallSettingsStep(const InstallStepContext& step) {
         const char* value;
         TextBytes bytes = TextBytes::ProcessCode;
     } texts[] = {
-        {"SetupPlbkRcFldr", g_choices.DataFolder.c_str()},
-        {"SetupSchdRcFldr", g_choices.DataFolder.c_str()},
-        {"SetupLogFldr", g_choices.InstallFolder.c_str()},
+        {"SetupPlbkRcFldr", choices.DataFolder.c_str()},
+        {"SetupSchdRcFldr", choices.DataFolder.c_str()},
+        {"SetupLogFldr", choices.InstallFolder.c_str()},
         {"LRplbk", ""},
         {"LRschd", ""},
         {"ver", product::kVersion},
-        {"InstallFolder", g_choices.InstallFolder.c_str()},
+        {"InstallFolder", choices.InstallFolder.c_str()},
         {"rf1", referrer[0].c_str(), TextBytes::SystemCode},
         {"rf2", referrer[1].c_str(), TextBytes::SystemCode},
         {"rf3", referrer[2].c_str(), TextBytes::SystemCode},
@@ -130,7 +131,7 @@ int InstallSettingsStep(const InstallStepContext& step) {
     for (const auto& text : texts)
         allWritten &= WriteSetting(text.name, text.value, HKEY_CURRENT_USER, text.bytes) ? 1 : 0;
     for (const NumericSetting& number : NumericSettings(format)) {
-        if (number.freshInstallOnly && g_facts.PreviousInstallFound) continue;
+        if (number.freshInstallOnly && step.session.facts.PreviousInstallFound) continue;
         allWritten &= WriteSettingDword(number.name, number.value, HKEY_CURRENT_USER) ? 1 : 0;
     }
     if (!allWritten) {

@@ -30,7 +30,10 @@ Targets BuildTargets(const char* programFolder) {
 
 // The targets of the links being made, and those an earlier installation in another folder made.
 struct LinkTargets {
-    Targets current = BuildTargets(g_choices.InstallFolder.c_str());
+    explicit LinkTargets(const char* programFolder_) : programFolder(programFolder_) {}
+
+    const char* programFolder;
+    Targets current = BuildTargets(programFolder);
     // Still the earlier installation's record: the settings step comes after this one.
     SetupString earlierFolder = ReadSetting(HKEY_CURRENT_USER, "InstallFolder", "");
     Targets earlier = BuildTargets(earlierFolder.c_str());
@@ -44,7 +47,7 @@ struct LinkTargets {
 // being installed, or is the same link's target in the earlier installation's folder. The link of another
 // program with the same generic name ("Uninstall.lnk" in a Start Menu folder it shares) stays as it is.
 bool MayReplaceLink(const char* path, const LinkTargets& targets, SetupString Targets::*target) {
-    if (OwnerOfLink(path, g_choices.InstallFolder.c_str(), targets.Earlier(target)) != LinkOwner::Other) return true;
+    if (OwnerOfLink(path, targets.programFolder, targets.Earlier(target)) != LinkOwner::Other) return true;
     SetupString line;
     line.Format("kept the link of another program: %s", path);
     LogRunLine(line.c_str());
@@ -90,9 +93,9 @@ void RemoveOldStartMenuFolder(const LinkTargets& targets) {
         WriteSetting(footprint::kStartMenuRecord, "", HKEY_CURRENT_USER);
 }
 
-void CreateStartMenuFolder(const LinkTargets& targets) {
-    const char* folder = g_choices.StartMenuPath.c_str();
-    if (g_choices.CreateStartMenuFolder != 1 || !IsOwnStartMenuFolder(folder)) return;
+void CreateStartMenuFolder(const InstallChoices& choices, const LinkTargets& targets) {
+    const char* folder = choices.StartMenuPath.c_str();
+    if (choices.CreateStartMenuFolder != 1 || !IsOwnStartMenuFolder(folder)) return;
     CreateFolderChain(folder);
     for (const FixedLink& link : kStartMenuLinks)
         CreateOwnLink(LinkPath(folder, link.name).c_str(), targets, link.target);
@@ -107,9 +110,9 @@ struct ShellFolderLink {
     const int32_t* wanted;
 };
 
-void UpdateShellFolderLink(HWND page, IMalloc* allocator, const ShellFolderLink& link, const LinkTargets& targets) {
+void UpdateShellFolderLink(IMalloc* allocator, const ShellFolderLink& link, const LinkTargets& targets) {
     win::ShellMemory<ITEMIDLIST> items(allocator);
-    if (FAILED(SHGetSpecialFolderLocation(page, link.csidl, items.Receive()))) return;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, link.csidl, items.Receive()))) return;
     char path[MAX_PATH] = "";
     if (SHGetPathFromIDListA(items.Get(), path)) {
         const SetupString folder = Concat(WithTrailingSeparator(path), link.subfolder);
@@ -139,24 +142,25 @@ void CreateShortcutFile(const char* linkPath, const char* targetPath) {
 }
 
 int InstallShortcutsStep(const InstallStepContext& step) {
+    const InstallChoices& choices = step.session.choices;
     step.ShowActivity("Installing data folder...", "");
     step.cancellable = 0;
-    CreateFolderChain(WithTrailingSeparator(g_choices.DataFolder.c_str()).c_str());
-    if (!PathExists(g_choices.DataFolder.c_str())) {
-        step.error.Format("ERROR: Cannot create the recording & data files folder:\n\n%s", g_choices.DataFolder.c_str());
+    CreateFolderChain(WithTrailingSeparator(choices.DataFolder.c_str()).c_str());
+    if (!PathExists(choices.DataFolder.c_str())) {
+        step.error.Format("ERROR: Cannot create the recording & data files folder:\n\n%s", choices.DataFolder.c_str());
         return 0;
     }
     step.ShowCaption("Installing shortcuts...");
-    const LinkTargets targets;
+    const LinkTargets targets(choices.InstallFolder.c_str());
     RemoveOldStartMenuFolder(targets);
-    CreateStartMenuFolder(targets);
+    CreateStartMenuFolder(choices, targets);
 
     win::ComPtr<IMalloc> allocator;
     if (FAILED(SHGetMalloc(allocator.Receive()))) return 1;
     const ShellFolderLink links[] = {
-        {CSIDL_DESKTOPDIRECTORY, "", &g_choices.DesktopIcon},
-        {CSIDL_APPDATA, footprint::kQuickLaunchFolder, &g_choices.QuickLaunchIcon},
+        {CSIDL_DESKTOPDIRECTORY, "", &choices.DesktopIcon},
+        {CSIDL_APPDATA, footprint::kQuickLaunchFolder, &choices.QuickLaunchIcon},
     };
-    for (const ShellFolderLink& link : links) UpdateShellFolderLink(step.page, allocator.Get(), link, targets);
+    for (const ShellFolderLink& link : links) UpdateShellFolderLink(allocator.Get(), link, targets);
     return 1;
 }

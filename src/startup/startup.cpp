@@ -4,7 +4,6 @@
 #include <new>
 #include <commctrl.h>
 
-#include "engine/engine_pages.h"
 #include "engine/install_journal.h"
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
@@ -15,6 +14,7 @@
 #include "foundation/system_library.h"
 #include "foundation/system_version.h"
 #include "foundation/win_handles.h"
+#include "integration/folder_probes.h"
 #include "integration/installation_lock.h"
 #include "integration/launch.h"
 #include "integration/uninstaller_copies.h"
@@ -22,23 +22,9 @@
 #include "startup/command_line.h"
 #include "startup/unattended.h"
 #include "wizard/pages.h"
-#include "wizard/path_validation.h"
 #include "wizard/wizard.h"
 
 namespace {
-
-// The wizard's pages in order; the Welcome page takes its title from 130 and its subtitle from 129.
-const PageDescription kPages[] = {
-    {IDD_WELCOME, WelcomePageProc, IDS_WELCOME_TITLE, IDS_WELCOME_SUBTITLE},
-    {IDD_LICENSE, LicensePageProc, IDS_LICENSE_TITLE, IDS_LICENSE_SUBTITLE},
-    {IDD_DESTINATION, DestinationPageProc, IDS_DESTINATION_TITLE, IDS_DESTINATION_SUBTITLE},
-    {IDD_STARTMENU, StartMenuPageProc, IDS_STARTMENU_TITLE, IDS_STARTMENU_SUBTITLE},
-    {IDD_DATAFOLDER, DataFolderPageProc, IDS_DATAFOLDER_TITLE, IDS_DATAFOLDER_SUBTITLE},
-    {IDD_TASKS, TasksPageProc, IDS_TASKS_TITLE, IDS_TASKS_SUBTITLE},
-    {IDD_READY, ReadyPageProc, IDS_READY_TITLE, IDS_READY_SUBTITLE},
-    {IDD_INSTALLING, InstallingPageProc, IDS_INSTALLING_TITLE, IDS_INSTALLING_SUBTITLE},
-    {IDD_FINISHED, FinishedPageProc, IDS_FINISHED_TITLE, IDS_FINISHED_SUBTITLE},
-};
 
 void SeedRandomNumbers() {
     SYSTEMTIME now;
@@ -171,7 +157,7 @@ bool NewerVersionInstalled(bool& found) {
 void RunWizard() {
     InterfaceResources resources;
     if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
-    ShowWizard(kPages, sizeof kPages / sizeof kPages[0]);
+    ShowWizard(kWizardPages, kWizardPageCount);
 }
 
 // The setup once its command line is known.

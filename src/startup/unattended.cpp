@@ -20,6 +20,7 @@
 #include "integration/settings.h"
 #include "resources/resource.h"
 #include "wizard/folder_page.h"
+#include "wizard/installing_page.h"
 #include "wizard/pages.h"
 
 namespace {
@@ -143,18 +144,18 @@ const char* const kStepNames[] = {"preparing", "installing the files", "installi
 
 // Puts back what the steps did, as the wizard does, and logs every file that could not be put back as it
 // was; true when all were.
-bool AbandonAndLog(HWND page) {
-    const SetupString unrestored = AbandonInstallation(page);
+bool AbandonAndLog(InstallSession& session, InstallProgress& progress) {
+    const SetupString unrestored = AbandonInstallation(session, progress);
     if (!unrestored.Empty()) LogRunLine(unrestored.c_str());
-    const SetupString leftovers = ListRollbackLeftovers(g_install.backups, g_install.backupCount);
+    const SetupString leftovers = ListRollbackLeftovers(session.state.backups, session.state.backupCount);
     if (leftovers.Empty()) return true;
     LogRunLine(leftovers.c_str());
     return false;
 }
 
 // The code of a run that failed or was cancelled, once it has been rolled back.
-int RolledBackCode(HWND page, int cleanCode) {
-    if (AbandonAndLog(page)) {
+int RolledBackCode(InstallSession& session, InstallProgress& progress, int cleanCode) {
+    if (AbandonAndLog(session, progress)) {
         LogRunLine("rolled back");
         return cleanCode;
     }
@@ -163,27 +164,29 @@ int RolledBackCode(HWND page, int cleanCode) {
 }
 
 // The steps one after the other, with no timer in between; a failure rolls back exactly as in the wizard.
-int RunInstallSteps(bool withProgress) {
+int RunInstallSteps(InstallSession& session, bool withProgress) {
     // Measured while the files are written, instead of in the settings step.
     CpuSpeedInAdvance cpuSpeed;
-    const ProgressWindow progress(withProgress);
-    HWND page = progress.Page();
-    InstallCancellable = 1;
+    const ProgressWindow window(withProgress);
+    InstallingPageProgress::SetUpBar(window.Page());
+    InstallingPageProgress progress(window.Page());
+    InstallState& state = session.state;
+    state.cancellable = 1;
     CloseRunningCopies(kCloseCopiesTimeoutMs);
-    ResetInstallState();
+    ResetInstallState(state);
     bool settingsFailed = false;
     bool registrationFailed = false;
     InstallStepKind shown = InstallStepKind::Invalid;
     for (;;) {
-        const InstallStepKind kind = ChooseInstallStep(g_install.stepIndex, g_install.entryCount).kind;
+        const InstallStepKind kind = ChooseInstallStep(state.stepIndex, state.entryCount).kind;
         if (kind != shown) LogRunLine(kStepNames[static_cast<int>(kind)]);
         shown = kind;
         const bool last = kind == InstallStepKind::Finish;
         SetupString error("");
         int32_t glitchReport = 0;
-        if (!RunDueInstallStep(page, error, glitchReport)) {
+        if (!RunDueInstallStep(session, progress, error, glitchReport)) {
             LogRunLine(error.c_str());
-            return RolledBackCode(page, kExitRolledBack);
+            return RolledBackCode(session, progress, kExitRolledBack);
         }
         if (!error.Empty()) {
             // The steps that go on after a failure of theirs: the settings and the uninstall entry.
@@ -191,13 +194,13 @@ int RunInstallSteps(bool withProgress) {
             (kind == InstallStepKind::Settings ? settingsFailed : registrationFailed) = true;
         }
         if (last) break;
-        progress.Pump();
-        if (progress.CancelRequested() && InstallCancellable) {
+        window.Pump();
+        if (window.CancelRequested() && state.cancellable) {
             LogRunLine("cancelled");
-            return RolledBackCode(page, kExitCancelled);
+            return RolledBackCode(session, progress, kExitCancelled);
         }
     }
-    ResetInstallState();
+    ResetInstallState(state);
     if (settingsFailed) {
         LogRunLine("installed, but the settings could not be written");
         return kExitSettingsNotWritten;
@@ -237,7 +240,8 @@ int RunUnattended(const CommandLineRequest& request) {
     if (!ChooseFolder(DataFolderPageDescription(), request.dataFolder)) return kExitFolderRefused;
     g_choices.DesktopIcon = request.desktopIcon ? 1 : 0;
     g_choices.QuickLaunchIcon = 0;
-    return RunInstallSteps(request.mode == SetupMode::Passive);
+    InstallSession session{g_choices, g_facts, g_install};
+    return RunInstallSteps(session, request.mode == SetupMode::Passive);
 }
 
 }  // namespace

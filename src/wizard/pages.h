@@ -1,8 +1,15 @@
-// Dialog procedures of the question pages and the Finished page; the Welcome and
-// Installing pages belong to the engine (engine/engine_pages.h).
+// The wizard's pages: their table, and their dialog procedures.
 #pragma once
 
 #include <windows.h>
+
+#include "wizard/wizard.h"
+
+/// The nine pages in the order the wizard shows them.
+extern const PageDescription kWizardPages[];
+extern const int kWizardPageCount;
+
+INT_PTR CALLBACK WelcomePageProc(HWND, UINT, WPARAM, LPARAM);
 
 INT_PTR CALLBACK LicensePageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK DestinationPageProc(HWND, UINT, WPARAM, LPARAM);
@@ -18,3 +25,4 @@ INT_PTR CALLBACK DataFolderPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK TasksPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK ReadyPageProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK FinishedPageProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK InstallingPageProc(HWND, UINT, WPARAM, LPARAM);

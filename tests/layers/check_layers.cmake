@@ -7,7 +7,7 @@
 # FILES (for the test of this check) replaces the scan of SRC; each is judged by
 # its path below SRC. Layers, lowest first; resources/ holds only ids and may be
 # included from anywhere.
-set(layers foundation integration wizard engine startup)
+set(layers foundation integration engine wizard startup)
 
 if(NOT DEFINED FILES)
     file(GLOB_RECURSE FILES RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)

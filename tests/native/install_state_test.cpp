@@ -126,14 +126,14 @@ TEST(InstallStateLifetime, ResetFreesEverythingAndReturnsToTheStart) {
     g_install.backups = new FileBackupRecord[3];
     g_install.backups[1].backupPath = "C:\\T\\1.081";
     g_install.backupCount = 3;
-    ResetInstallState();
+    ResetInstallState(g_install);
     EXPECT_EQ(g_install.stepIndex, 0);
     EXPECT_EQ(g_install.stopFlag, 0);
     EXPECT_EQ(g_install.stepTotal, 0);
     EXPECT_EQ(g_install.entryCount, 0);
     EXPECT_EQ(g_install.backups, nullptr);
     EXPECT_EQ(g_install.backupCount, 0);
-    ResetInstallState();  // a second reset is harmless
+    ResetInstallState(g_install);  // a second reset is harmless
 }
 
 }  // namespace

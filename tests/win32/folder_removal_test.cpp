@@ -17,10 +17,23 @@
 #include "foundation/folders.h"
 #include "foundation/portable/install_choices.h"
 #include "integration/shortcuts.h"
-#include "wizard/path_validation.h"
+#include "integration/folder_probes.h"
 #include "wizard/wizard.h"
 
 namespace {
+
+// The program's one session, as the setup hands it to the steps, and progress that shows nothing.
+InstallSession& Session() {
+    static InstallSession session{g_choices, g_facts, g_install};
+    return session;
+}
+InstallProgress& Quiet() {
+    static SilentProgress progress;
+    return progress;
+}
+InstallStepContext StepContext(SetupString& error, int32_t& glitch) {
+    return {Session(), Quiet(), error, glitch, g_install.cancellable};
+}
 
 class FolderRemoval : public ::testing::Test {
 protected:
@@ -30,10 +43,10 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(scratch_.c_str(), nullptr));
         driver::ResetSetupRegistry();
         g_choices = InstallChoices();
-        ResetInstallState();
+        ResetInstallState(g_install);
     }
     void TearDown() override {
-        ResetInstallState();
+        ResetInstallState(g_install);
         g_choices = InstallChoices();
         driver::ResetSetupRegistry();
         driver::RemoveTreeWithLinks(scratch_);
@@ -55,7 +68,7 @@ void RollBackAFileCreatedIn(const std::string& folder) {
     g_install.backupCount = 1;
     g_install.backups[0].state = kBackupCreated;
     g_install.backups[0].targetPath = file.c_str();
-    RestorePreviousFiles(nullptr);
+    RestorePreviousFiles(Session(), Quiet());
     EXPECT_FALSE(driver::FileExists(file)) << "the rollback deletes what it created";
 }
 
@@ -64,7 +77,7 @@ void CleanUpTheOldStartMenuFolder(const std::string& folder, const std::string& 
     g_choices.DataFolder = dataFolder.c_str();
     SetupString error("");
     int32_t glitch = 0;
-    EXPECT_EQ(InstallShortcutsStep({nullptr, error, glitch, InstallCancellable}), 1) << error.c_str();
+    EXPECT_EQ(InstallShortcutsStep(StepContext(error, glitch)), 1) << error.c_str();
 }
 
 std::vector<Removal> Removals(const std::string& scratch) {
@@ -86,7 +99,7 @@ std::vector<Removal> Removals(const std::string& scratch) {
         {"temporary folder",
          [](const std::string& folder) {
              g_choices.TempFolder = (folder + "\\").c_str();
-             DeleteBackupsAndTempFolder(true);
+             DeleteBackupsAndTempFolder(Session(), true);
          }},
         {"old Start Menu folder",
          [scratch](const std::string& folder) { CleanUpTheOldStartMenuFolder(folder, scratch + "\\Data"); }},
@@ -105,7 +118,7 @@ TEST_F(FolderRemoval, EveryRemovalLeavesALinkAndTheFolderItPointsAtAlone) {
         removal.run(link);
         EXPECT_TRUE(driver::IsReparsePoint(link));
         EXPECT_TRUE(driver::IsFolder(target));
-        ResetInstallState();
+        ResetInstallState(g_install);
         g_choices = InstallChoices();
     }
 }

@@ -44,6 +44,19 @@
 
 namespace {
 
+// The program's one session, as the setup hands it to the steps, and progress that shows nothing.
+InstallSession& Session() {
+    static InstallSession session{g_choices, g_facts, g_install};
+    return session;
+}
+InstallProgress& Quiet() {
+    static SilentProgress progress;
+    return progress;
+}
+InstallStepContext StepContext(SetupString& error, int32_t& glitch) {
+    return {Session(), Quiet(), error, glitch, g_install.cancellable};
+}
+
 constexpr int kFileCount = 102;
 
 using driver::Differences;
@@ -93,11 +106,11 @@ protected:
         g_choices.DataFolder = data_.c_str();
         g_choices.TempFolder = "";
         g_facts.PreviousInstallFound = 0;
-        ResetInstallState();
+        ResetInstallState(g_install);
         ForgetJournal();
     }
     void TearDown() override {
-        ResetInstallState();
+        ResetInstallState(g_install);
         ForgetJournal();
         driver::ResetSetupRegistry();
         for (const std::string& link : desktopLinks_) DeleteFileA(link.c_str());
@@ -122,9 +135,9 @@ protected:
             SetupString error("");
             int32_t glitch = 0;
             lastStep_ = g_install.stepIndex;
-            if (!RunDueInstallStep(nullptr, error, glitch)) {
+            if (!RunDueInstallStep(Session(), Quiet(), error, glitch)) {
                 if (beforeRollback) beforeRollback();
-                lastUnrestored_ = AbandonInstallation(nullptr).c_str();
+                lastUnrestored_ = AbandonInstallation(Session(), Quiet()).c_str();
                 return error.Empty() ? "<failed without a message>" : error.c_str();
             }
         }
@@ -132,7 +145,7 @@ protected:
     }
 
     std::string InstallFresh() {
-        ResetInstallState();
+        ResetInstallState(g_install);
         return RunInstallation();
     }
 
@@ -207,7 +220,7 @@ TEST_F(InstallEngine, FailureAtAnyFileRollsTheFolderBackAndASecondAttemptSucceed
             }
             PlaceObstacle(program_, FileName(k));
             const Snapshot before = SnapshotOf(program_);
-            ResetInstallState();
+            ResetInstallState(g_install);
             g_choices.TempFolder = "";
             const std::string error = RunInstallation();
             EXPECT_EQ(lastStep_, k + 1);
@@ -299,7 +312,7 @@ TEST_F(InstallEngine, FailureAtEveryFileStepPutsTheFolderBackExactly) {
                                                    OPEN_EXISTING, 0, nullptr));
                 ASSERT_TRUE(writer.Valid());
             }
-            ResetInstallState();
+            ResetInstallState(g_install);
             g_choices.TempFolder = "";
             // The file is held only while its step runs, as a scanner or a backup program would.
             const std::string error = RunInstallation(-1, [&held] { held.Reset(); });
@@ -332,14 +345,14 @@ TEST_F(InstallEngine, RunDeadAtEveryFileStepIsPutBackByTheNextStart) {
         for (int k = 0; k < kFileCount; ++k) {
             SCOPED_TRACE((overEarlier ? "over an earlier installation, file " : "into an empty folder, file ") +
                          std::to_string(k) + " " + names[k]);
-            ResetInstallState();
+            ResetInstallState(g_install);
             g_choices.TempFolder = "";
             ASSERT_EQ(RunInstallation(k + 2), "<paused>");
             const std::string temp = TempFolder();
             // The process dies within file k's write: its handles close, nothing is rolled back, and the
             // file is left cut short.
             CloseInstallJournal();
-            ResetInstallState();
+            ResetInstallState(g_install);
             const std::string cut = driver::ReadFileText(program_ + "\\" + names[k]);
             driver::WriteFileText(program_ + "\\" + names[k], cut.substr(0, cut.size() / 2));
 
@@ -366,10 +379,10 @@ TEST_F(InstallEngine, RecoveryWithTheTempOptionKeepsWhatElseTheFolderHolds) {
     CreateFolderChain((temp + "\\").c_str());
     driver::WriteFileText(temp + "\\mine.txt", "mine");
     g_choices.TempFolder = temp.c_str();
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(52), "<paused>");
     CloseInstallJournal();
-    ResetInstallState();
+    ResetInstallState(g_install);
     SetupString report;
     ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
     EXPECT_NE(std::string(report.c_str()).find("put back as it was before"), std::string::npos) << report.c_str();
@@ -497,7 +510,7 @@ TEST_F(InstallEngine, DataFolderThatCannotBeCreatedRollsEverythingBack) {
     const std::string error = InstallFresh();
     EXPECT_EQ(error, "ERROR: Cannot create the recording & data files folder:\n\n" + data_);
     EXPECT_EQ(lastStep_, 103);
-    EXPECT_EQ(InstallCancellable, 0);
+    EXPECT_EQ(g_install.cancellable, 0);
     EXPECT_FALSE(FileExists(program_));  // every file deleted, then the emptied folders
     EXPECT_TRUE(FileExists(scratch_ + "\\Programs")) << "only the folders the installation emptied go";
     EXPECT_FALSE(FileExists(TempFolder()));
@@ -510,7 +523,7 @@ TEST_F(InstallEngine, BackupFolderOfAnEarlierNameIsNeverUsedAgain) {
     ASSERT_EQ(InstallFresh(), "");
     // A reinstallation fails and rolls back: its generated folder is gone, its name stays for the next attempt.
     PlaceObstacle(program_, FileName(50));
-    ResetInstallState();
+    ResetInstallState(g_install);
     EXPECT_NE(RunInstallation(), "");
     const std::string earlier = TempFolder();
     ASSERT_FALSE(FileExists(earlier));
@@ -519,7 +532,7 @@ TEST_F(InstallEngine, BackupFolderOfAnEarlierNameIsNeverUsedAgain) {
     driver::WriteFileText(earlier + "\\planted.txt", "not the setup's");
     RemoveDirectoryA((program_ + "\\" + FileName(50)).c_str());
 
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(kFileCount + 1), "<paused>");
     const std::string used = TempFolder();
     EXPECT_NE(used, earlier);
@@ -540,7 +553,7 @@ TEST_F(InstallEngine, BackupThatCannotBeCopiedBackIsKeptNamedAndNeverReused) {
     PlaceObstacle(program_, FileName(50));
     const std::string kept = scratch_ + "\\backups";
     g_choices.TempFolder = kept.c_str();
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(7), "<paused>");
     // The installed file 5 is replaced by a folder: copying the previous file back must fail.
     DeleteFileA(userFile.c_str());
@@ -561,7 +574,7 @@ TEST_F(InstallEngine, BackupThatCannotBeCopiedBackIsKeptNamedAndNeverReused) {
     RemoveDirectoryA(userFile.c_str());
     RemoveDirectoryA((program_ + "\\" + FileName(50)).c_str());
     driver::WriteFileText(userFile, "the new attempt's previous file");
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(kFileCount + 1), "<paused>");
     EXPECT_EQ(SnapshotOf(kept).count(left.begin()->first), 1u);
     EXPECT_EQ(RunInstallation(), "");
@@ -572,13 +585,13 @@ TEST_F(InstallEngine, BackupThatCannotBeCopiedBackIsKeptNamedAndNeverReused) {
 
     // With a generated folder, the next one is a new generated folder beside it.
     g_choices.TempFolder = "";
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(1), "<paused>");
     const std::string generated = TempFolder();
-    StartFreshBackupFolder();
+    StartFreshBackupFolder(Session());
     EXPECT_NE(TempFolder(), generated);
     EXPECT_STREQ(ParentFolderOf(TempFolder().c_str()).c_str(), ParentFolderOf(generated.c_str()).c_str());
-    AbandonInstallation(nullptr);
+    AbandonInstallation(Session(), Quiet());
     RemoveDirectoryA(generated.c_str());
 }
 
@@ -591,7 +604,7 @@ TEST_F(InstallEngine, RollbackThatCannotPutFilesBackNamesEachOfThem) {
     const std::string added = program_ + "\\" + FileName(30);
     DeleteFileA(added.c_str());  // not there before the reinstallation: it is a new file
     PlaceObstacle(program_, FileName(50));
-    ResetInstallState();
+    ResetInstallState(g_install);
     g_choices.TempFolder = "";
     ASSERT_EQ(RunInstallation(32), "<paused>");
     win::FileHandle reader(
@@ -622,7 +635,7 @@ TEST_F(InstallEngine, AFileNeverOpenedForWritingIsNotReportedAsNotRestored) {
     win::FileHandle reader(
         CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(reader.Valid());
-    ResetInstallState();
+    ResetInstallState(g_install);
     g_choices.TempFolder = "";
     const std::string error = RunInstallation();
     EXPECT_EQ(lastStep_, 4);
@@ -638,7 +651,7 @@ TEST_F(InstallEngine, TempOptionFolderHoldsTheBackupsAndGoesOnlyWhenEmpty) {
     ASSERT_EQ(InstallFresh(), "");
     const std::string temp = scratch_ + "\\Work\\Tmp";
     g_choices.TempFolder = temp.c_str();
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(kFileCount + 1), "<paused>");
     int backups = 0;
     for (const auto& [name, item] : SnapshotOf(temp)) {
@@ -654,7 +667,7 @@ TEST_F(InstallEngine, TempOptionFolderHoldsTheBackupsAndGoesOnlyWhenEmpty) {
     // A folder that holds something else stays, with only that in it.
     CreateDirectoryA(temp.c_str(), nullptr);
     driver::WriteFileText(temp + "\\mine.txt", "mine");
-    ResetInstallState();
+    ResetInstallState(g_install);
     ASSERT_EQ(RunInstallation(), "");
     const Snapshot left = SnapshotOf(temp);
     ASSERT_EQ(left.size(), 1u);
@@ -712,9 +725,9 @@ TEST_F(InstallEngine, SettingsOfAFirstInstallationAndOfAReinstallation) {
     g_facts.PreviousInstallFound = 1;
     SetupString error("");
     int32_t glitch = 0;
-    InstallCancellable = 1;
-    EXPECT_EQ(InstallSettingsStep({nullptr, error, glitch, InstallCancellable}), 1);
-    EXPECT_EQ(InstallCancellable, 0);
+    g_install.cancellable = 1;
+    EXPECT_EQ(InstallSettingsStep(StepContext(error, glitch)), 1);
+    EXPECT_EQ(g_install.cancellable, 0);
     EXPECT_STREQ(error.c_str(), "");
     EXPECT_EQ(glitch, 0);
     EXPECT_EQ(Setting("nshbt0").number, 7u);
@@ -800,7 +813,7 @@ TEST_F(InstallEngine, ShortcutsPointAtTheirTargetsAndTheStartMenuRecordCycles) {
     g_choices.QuickLaunchIcon = 0;
     SetupString error("");
     int32_t glitch = 0;
-    ASSERT_EQ(InstallShortcutsStep({nullptr, error, glitch, InstallCancellable}), 1);
+    ASSERT_EQ(InstallShortcutsStep(StepContext(error, glitch)), 1);
     EXPECT_FALSE(FileExists(startMenu));
     for (const auto& link : links) EXPECT_FALSE(FileExists(link.link)) << link.link;
     bool found = false;
@@ -809,10 +822,10 @@ TEST_F(InstallEngine, ShortcutsPointAtTheirTargetsAndTheStartMenuRecordCycles) {
 
     // A recorded folder that holds other files stays, and so does its record.
     g_choices.CreateStartMenuFolder = 1;
-    ASSERT_EQ(InstallShortcutsStep({nullptr, error, glitch, InstallCancellable}), 1);
+    ASSERT_EQ(InstallShortcutsStep(StepContext(error, glitch)), 1);
     driver::WriteFileText(startMenu + "notes.txt", "mine");
     g_choices.CreateStartMenuFolder = 0;
-    ASSERT_EQ(InstallShortcutsStep({nullptr, error, glitch, InstallCancellable}), 1);
+    ASSERT_EQ(InstallShortcutsStep(StepContext(error, glitch)), 1);
     EXPECT_TRUE(FileExists(startMenu + "notes.txt"));
     EXPECT_FALSE(FileExists(startMenu + "Korvane.lnk"));
     EXPECT_EQ(driver::GetSetting("instOSMP"), startMenu);
@@ -845,7 +858,7 @@ TEST_F(InstallEngine, StartMenuLinksAreMadeAndRemovedOnlyBelowTheStartMenuOutsid
         g_choices.CreateStartMenuFolder = 1;
         SetupString error("");
         int32_t glitch = 0;
-        ASSERT_EQ(InstallShortcutsStep({nullptr, error, glitch, InstallCancellable}), 1) << error.c_str();
+        ASSERT_EQ(InstallShortcutsStep(StepContext(error, glitch)), 1) << error.c_str();
         EXPECT_TRUE(driver::ReadFileText(mine) == "the user's own link") << "the user's link was replaced";
         for (const char* link : links) EXPECT_EQ(FileExists(folder + link), link == links[3]) << link;
         EXPECT_EQ(driver::GetSetting("instOSMP"), folder) << "the record stays as it was";
@@ -864,20 +877,20 @@ TEST_F(InstallEngine, AFailedFormattingAllocationEndsTheStepAsLowOnMemory) {
     {
         // The first file step formats its target's path into a block of the path's length plus one.
         testsupport::FailingMalloc failing(program_.size() + 1 + FileName(0).size() + 1);
-        result = RunDueInstallStep(nullptr, error, glitch);
+        result = RunDueInstallStep(Session(), Quiet(), error, glitch);
         EXPECT_GE(failing.Failures(), 1);
     }
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(error.c_str(), "Low on memory");
     EXPECT_EQ(g_install.stepIndex, 1);
-    AbandonInstallation(nullptr);
+    AbandonInstallation(Session(), Quiet());
 }
 
 TEST_F(InstallEngine, BrokenArchiveFailsStepZeroWithAGlitchReport) {
     g_setup.instance = GetModuleHandleA(nullptr);  // this test program carries no package
     SetupString error("");
     int32_t glitch = 0;
-    EXPECT_EQ(RunDueInstallStep(nullptr, error, glitch), 0);
+    EXPECT_EQ(RunDueInstallStep(Session(), Quiet(), error, glitch), 0);
     EXPECT_STREQ(error.c_str(),
                  "FATAL ERROR: Installation package is broken...\n(Please report it to our technical support.)");
     EXPECT_EQ(glitch, 1);
@@ -957,7 +970,7 @@ TEST_F(InstallEngine, FoldersMadeOutsideTheProfileGetAProtectedListOfTheirOwn) {
         SCOPED_TRACE(c.name);
         g_choices.InstallFolder = c.program.c_str();
         g_choices.TempFolder = c.temp.c_str();
-        ResetInstallState();
+        ResetInstallState(g_install);
         ASSERT_EQ(RunInstallation(1), "<paused>");
         ASSERT_TRUE(driver::IsFolder(c.program));
         for (const auto& [level, access] : c.protectedLevels) accesslist::ExpectFolderHolds(level, access);
@@ -968,7 +981,7 @@ TEST_F(InstallEngine, FoldersMadeOutsideTheProfileGetAProtectedListOfTheirOwn) {
         for (const auto& [level, plain] : c.asMadePlainly) {
             EXPECT_EQ(accesslist::OfPath(level).text, accesslist::OfPath(plain).text) << level;
         }
-        AbandonInstallation(nullptr);
+        AbandonInstallation(Session(), Quiet());
         ForgetJournal();
     }
     driver::RemoveTree(outside);
@@ -1017,7 +1030,7 @@ TEST_F(InstallEngine, AnEarlierJournalOfTheTempFolderIsRecoveredBeforeTheFolderI
     driver::WriteFileText(RecoveryJournalPath().c_str(),
                           std::string(JournalHeader(temp.c_str(), program_.c_str()).c_str()) + kJournalFinalLine);
     g_choices.TempFolder = temp.c_str();
-    ResetInstallState();
+    ResetInstallState(g_install);
     EXPECT_EQ(RunInstallation(), "");
     ExpectPayloadInstalled();
 }

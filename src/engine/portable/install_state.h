@@ -39,14 +39,14 @@ struct InstallState {
     int32_t backupCount = 0;  ///< N + 1
     PackageIndex* archiveIndex = nullptr;
     uint8_t* archiveCopy = nullptr;
+    /// 1 from the start of the steps until the shortcut step begins; Cancel is refused while 0. Not reset.
+    int32_t cancellable = 0;
 };
 
 extern InstallState g_install;
-/// 1 from the Installing page's activation until the shortcut step begins; Cancel is refused while 0.
-extern int32_t InstallCancellable;
 
 /// Frees the archive copy, its index and the backup records; back to "not started".
-void ResetInstallState();
+void ResetInstallState(InstallState& state);
 
 enum class InstallStepKind { Prepare, File, Shortcuts, Settings, Finish, Invalid };
 

@@ -18,7 +18,6 @@
 #include "apps_entry.h"
 #include "driver.h"
 #include "e2e_support.h"
-#include "engine/install_driver.h"
 #include "engine/portable/package_archive.h"
 #include "folder_snapshot.h"
 #include "foundation/portable/product.h"
@@ -26,6 +25,7 @@
 #include "resources/resource.h"
 #include "shell_items.h"
 #include "user_registry.h"
+#include "wizard/installing_page.h"
 #include "wizard_walk.h"
 
 namespace {

@@ -5,17 +5,16 @@
 
 #include <utility>
 
-#include "engine/engine_pages.h"
 #include "engine/previous_version.h"
 #include "foundation/message_box.h"
 #include "foundation/win_handles.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
 #include "wizard/page_support.h"
+#include "wizard/pages.h"
 #include "wizard/wizard.h"
 
 namespace {
-
 
 struct WelcomeState {
     bool previousVersion = false;  // found by the current activation
