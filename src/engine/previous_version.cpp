@@ -47,13 +47,14 @@ SetupString UninstallerFolderName(uint32_t number) {
 
 // Writes the uninstaller into the new file `path`, locked against changes until it has started; 0 or the
 // system error code.
-int WriteUninstaller(const SetupString& path, const uint8_t* bytes, uint32_t size, win::FileHandle& locked) {
+int WriteUninstaller(InstallProgress& progress, const SetupString& path, const uint8_t* bytes, uint32_t size,
+                     win::FileHandle& locked) {
     LockedFileStep failed = LockedFileStep::Create;
     const DWORD error = WriteLockedFile(path.c_str(), bytes, size, locked, &failed);
     if (error != 0 && failed == LockedFileStep::Write) {
         SetupString message;
         message.Format("ERROR: Cannot write to the following file:\n\n%s", path.c_str());
-        SetupMessageBox(message.c_str(), kBoxError);
+        progress.Tell(message.c_str());
     }
     return static_cast<int>(error);
 }
@@ -120,18 +121,18 @@ bool DetectPreviousVersion(SetupString* installed) {
     return IsRemovableVersion(version.c_str(), status);
 }
 
-bool RemovePreviousVersion(int& errorCode) {
+bool RemovePreviousVersion(InstallProgress& progress, int& errorCode) {
     WaitCursor wait;
     errorCode = kRemovalOk;
     PackageArchive archive;
     const PackageOpening opening = OpenPackageResource(IDR_OLD_UNINSTALLER, archive);
     if (opening == PackageOpening::Missing) {
         errorCode = kRemovalNoResource;
-        SetupMessageBox(kMissingResourceText, kBoxError);
+        progress.Tell(kMissingResourceText);
         return false;
     }
     if (opening != PackageOpening::Opened || archive.Count() != 1) {
-        SetupMessageBox(kBrokenArchiveText, kBoxError);
+        progress.Tell(kBrokenArchiveText);
         errorCode = kRemovalBrokenArchive;
         return false;
     }
@@ -142,7 +143,7 @@ bool RemovePreviousVersion(int& errorCode) {
     const SetupString path = Concat(folder, kUninstallerName);
     const PackageEntry& entry = archive.Entry(0);
     win::FileHandle locked;
-    errorCode = WriteUninstaller(path, archive.Data(entry), entry.size, locked);
+    errorCode = WriteUninstaller(progress, path, archive.Data(entry), entry.size, locked);
     if (errorCode == 0) errorCode = RunUninstaller(path, locked);
     locked.Reset();
     DeleteUninstaller(path);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/portable/setup_string.h"
+#include "integration/install_step.h"
 
 /// Error codes of RemovePreviousVersion besides the system's own.
 enum PreviousVersionError : int {
@@ -22,6 +23,6 @@ bool DetectPreviousVersion(SetupString* installed);
 /// Runs the old version's uninstaller from a new folder of its own in the
 /// temporary folder (removed again afterwards) and waits for it at most 20 s;
 /// true when it ran. Otherwise false with `errorCode` set (a PreviousVersionError
-/// or a system error code); broken packages and write failures have been
-/// reported to the user.
-bool RemovePreviousVersion(int& errorCode);
+/// or a system error code); broken packages and write failures have been told
+/// through `progress`.
+bool RemovePreviousVersion(InstallProgress& progress, int& errorCode);

@@ -220,7 +220,8 @@ int RunUnattended(const CommandLineRequest& request) {
     CloseRunningCopies(kCloseCopiesTimeoutMs);
     if (DetectPreviousVersion(nullptr)) {
         int code = 0;
-        if (!RemovePreviousVersion(code)) {
+        MessagesOnlyProgress progress;
+        if (!RemovePreviousVersion(progress, code)) {
             SetupString line;
             line.Format("ERROR: (%d) Unable to remove the previous version of the %s", code, product::kName);
             LogRunLine(line.c_str());

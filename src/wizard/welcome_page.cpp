@@ -61,7 +61,8 @@ bool RemoveOrGoOnAnyway(HWND page) {
     SetDlgItemTextA(page, IDC_WELCOME_NOTICE, "Uninstalling previous version. Please wait ...");
     UpdateWindow(page);
     int errorCode = 0;
-    if (RemovePreviousVersion(errorCode)) return true;
+    MessagesOnlyProgress progress;
+    if (RemovePreviousVersion(progress, errorCode)) return true;
     SetupString question;
     question.Format(
         "ERROR: (%d) Unable to remove the previous version of the Korvane. It is recommended that you remove it "

@@ -7,7 +7,21 @@
 # FILES (for the test of this check) replaces the scan of SRC; each is judged by
 # its path below SRC. Layers, lowest first; resources/ holds only ids and may be
 # included from anywhere.
+#
+# The installation core (engine/ and integration/) runs with or without the
+# wizard: it reports through its progress interface and never reaches for a
+# window of the setup's own, so it calls none of the functions that act on
+# dialogs, controls, timers or the property sheet. (Posting to the installed
+# application's windows, to ask its running copies to close, is not such a call.)
 set(layers foundation integration engine wizard startup)
+set(windowless_layers engine integration)
+set(window_calls
+    SetDlgItemText GetDlgItemText GetDlgItem SendDlgItemMessage CheckDlgButton IsDlgButtonChecked
+    SetTimer KillTimer UpdateWindow InvalidateRect ShowWindow EnableWindow SetWindowText GetWindowText
+    SetWindowLongPtr GetWindowLongPtr CreateWindowEx CreateDialogParam DialogBoxParam PropertySheet
+    SendMessage SetCursor)
+list(JOIN window_calls "|" window_call_names)
+set(window_call_pattern "(^|[^A-Za-z0-9_])(${window_call_names})[AW]?[ \t]*\\(")
 
 if(NOT DEFINED FILES)
     file(GLOB_RECURSE FILES RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
@@ -24,6 +38,14 @@ foreach(file IN LISTS FILES)
     set(portable FALSE)
     if(file MATCHES "^[a-z]+/portable/")
         set(portable TRUE)
+    endif()
+    list(FIND windowless_layers "${own}" windowless)
+    if(windowless GREATER_EQUAL 0 AND NOT portable)
+        file(STRINGS ${SRC}/${file} calls REGEX "${window_call_pattern}")
+        foreach(line IN LISTS calls)
+            string(REGEX MATCH "${window_call_pattern}" _ "${line}")
+            string(APPEND faults "${file}: ${own} runs without a window, yet calls ${CMAKE_MATCH_2}\n")
+        endforeach()
     endif()
     file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
