@@ -41,20 +41,8 @@ protected:
 
 constexpr int32_t kInstallProgressRange = 256;
 
-/// Progress that shows no steps but tells its messages in the setup's message box (which the unattended run
-/// records in its log): for the work done before the steps, the removal of an earlier version.
-class MessagesOnlyProgress final : public InstallProgress {
-public:
-    void ShowActivity(const char*, const char*) override {}
-    void ShowCaption(const char*) override {}
-    void ShowPosition(int32_t) override {}
-    void Refresh() override {}
-    void StopPacing() override {}
-    void Tell(const char* message) override;
-};
-
 /// Progress that shows nothing: for the steps run where nobody watches (the tests, a recovery).
-class SilentProgress final : public InstallProgress {
+class SilentProgress : public InstallProgress {
 public:
     void ShowActivity(const char*, const char*) override {}
     void ShowCaption(const char*) override {}
@@ -62,6 +50,13 @@ public:
     void Refresh() override {}
     void StopPacing() override {}
     void Tell(const char*) override {}
+};
+
+/// Progress that shows no steps but tells its messages in the setup's message box (which the unattended run
+/// records in its log): for the work done before the steps, the removal of an earlier version.
+class MessagesOnlyProgress final : public SilentProgress {
+public:
+    void Tell(const char* message) override;
 };
 
 /// A step returns 1 on success or 0 with its message in `error`. A step that succeeds but leaves a message

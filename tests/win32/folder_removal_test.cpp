@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "step_session.h"
 #include "user_registry.h"
 #include "engine/file_install.h"
 #include "engine/portable/install_state.h"
@@ -21,19 +22,6 @@
 #include "wizard/wizard.h"
 
 namespace {
-
-// The program's one session, as the setup hands it to the steps, and progress that shows nothing.
-InstallSession& Session() {
-    static InstallSession session{g_choices, g_facts, g_install};
-    return session;
-}
-InstallProgress& Quiet() {
-    static SilentProgress progress;
-    return progress;
-}
-InstallStepContext StepContext(SetupString& error, int32_t& glitch) {
-    return {Session(), Quiet(), error, glitch, g_install.cancellable};
-}
 
 class FolderRemoval : public ::testing::Test {
 protected:

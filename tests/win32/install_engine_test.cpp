@@ -19,6 +19,7 @@
 #include "failing_malloc.h"
 #include "folder_snapshot.h"
 #include "shell_items.h"
+#include "step_session.h"
 #include "user_registry.h"
 #include "engine/file_install.h"
 #include "engine/install_driver.h"
@@ -43,19 +44,6 @@
 #include "resources/resource.h"
 
 namespace {
-
-// The program's one session, as the setup hands it to the steps, and progress that shows nothing.
-InstallSession& Session() {
-    static InstallSession session{g_choices, g_facts, g_install};
-    return session;
-}
-InstallProgress& Quiet() {
-    static SilentProgress progress;
-    return progress;
-}
-InstallStepContext StepContext(SetupString& error, int32_t& glitch) {
-    return {Session(), Quiet(), error, glitch, g_install.cancellable};
-}
 
 constexpr int kFileCount = 102;
 
