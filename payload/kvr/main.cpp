@@ -23,9 +23,8 @@ std::string FormatText(HKEY key, const char* rate_name, const char* bits_name, c
     return text;
 }
 
-std::string ReferrerText(HKEY key, const char* name) {
-    SetupString stored("");
-    ReadSystemCodeText(key, name, stored);
+std::string ReferrerText(const win::RegistryKey& key, const char* name) {
+    const SetupString stored = key.ReadText(name, TextBytes::SystemCode).TextOr("");
     std::string text(KvrReadReferrerField(stored.c_str(), nullptr, 0) + 1, '\0');
     KvrReadReferrerField(stored.c_str(), &text[0], static_cast<int>(text.size()));
     text.pop_back();
@@ -34,7 +33,7 @@ std::string ReferrerText(HKEY key, const char* name) {
 
 // The configuration as the user sees it, one "name: value" per line.
 std::string DescribeSettings() {
-    win::RegKey key = payload::OpenUserKey(product::kSettingsKey, KEY_READ);
+    const win::RegistryKey key = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey);
     if (!key) return "Korvane is not configured for this user: run the setup again.\r\n";
     auto string_value = [&key](const char* name) {
         std::string value;
@@ -49,7 +48,7 @@ std::string DescribeSettings() {
         "Recording format: " + FormatText(key.Get(), "SetupSchdRcSmRt", "SetupSchdRcSmSz", "SetupSchdRcChn") + "\r\n";
     text += "Sound input format: " + FormatText(key.Get(), "SetupWISmpRt", "SetupWISmpSz", "SetupWIChnls") + "\r\n";
     for (const char* name : {"rf1", "rf2", "rf3"})
-        text += std::string("Referrer ") + name + ": " + ReferrerText(key.Get(), name) + "\r\n";
+        text += std::string("Referrer ") + name + ": " + ReferrerText(key, name) + "\r\n";
     text += std::string("Library: kvrcore ") + KvrCoreVersion() + "\r\n";
     return text;
 }

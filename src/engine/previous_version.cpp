@@ -115,10 +115,11 @@ void DeleteUninstaller(const SetupString& path) {
 }  // namespace
 
 bool DetectPreviousVersion(SetupString* installed) {
-    int32_t status = 0;
+    RegistryRead status = RegistryRead::Absent;
     const SetupString version = ReadSetting(HKEY_CURRENT_USER, "ver", "0", &status);
     if (installed != nullptr) *installed = version;
-    return IsRemovableVersion(version.c_str(), status);
+    const int readStatus = status == RegistryRead::Read ? 1 : status == RegistryRead::Absent ? 0 : -1;
+    return IsRemovableVersion(version.c_str(), readStatus);
 }
 
 bool RemovePreviousVersion(InstallProgress& progress, int& errorCode) {

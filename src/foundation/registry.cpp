@@ -2,13 +2,25 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "foundation/portable/product.h"
-#include "foundation/win_handles.h"
 
 namespace {
 
-int32_t StatusOfFailure(LONG code) { return (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) ? 0 : -1; }
+RegistryRead StatusOfFailure(LONG code) {
+    return (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) ? RegistryRead::Absent
+                                                                          : RegistryRead::Failed;
+}
+
+// A read whose call failed with `code`.
+template <typename Value>
+Value FailedRead(LONG code) {
+    Value value;
+    value.status = StatusOfFailure(code);
+    value.error = code;
+    return value;
+}
 
 // The system's ANSI code page; GetACP gives the process's own.
 UINT SystemAnsiCodePage() {
@@ -27,69 +39,57 @@ struct WideName {
     WCHAR text[kMaxName];
 };
 
-// Reads a REG_SZ of `key` through its UTF-16 form into the system's code page; the read status.
-int32_t QuerySystemCodeText(HKEY key, const char* valueName, SetupString* destination, int32_t& lastError) {
+// Reads a REG_SZ of `key` through its UTF-16 form into the system's code page.
+RegistryText QuerySystemCodeText(HKEY key, const char* valueName) {
     const WideName name(valueName);
     DWORD type = 0;
     DWORD size = 0;
     LONG code = RegQueryValueExW(key, name.text, nullptr, &type, nullptr, &size);
-    if (code != ERROR_SUCCESS) {
-        lastError = code;
-        return StatusOfFailure(code);
-    }
-    if (type != REG_SZ || size < sizeof(WCHAR)) return 0;
+    if (code != ERROR_SUCCESS) return FailedRead<RegistryText>(code);
+    RegistryText read;
+    if (type != REG_SZ || size < sizeof(WCHAR)) return read;
     // Room for a terminator of our own: stored data need not end in one.
     const DWORD units = size / sizeof(WCHAR);
     WCHAR* wide = new (std::nothrow) WCHAR[units + 1];
     if (wide == nullptr) throw static_cast<int>(kOutOfMemory);
     DWORD got = units * sizeof(WCHAR);
     code = RegQueryValueExW(key, name.text, nullptr, &type, reinterpret_cast<BYTE*>(wide), &got);
-    int32_t status = 0;
     if (code == ERROR_SUCCESS && type == REG_SZ && got <= units * sizeof(WCHAR)) {
         wide[got / sizeof(WCHAR)] = L'\0';
         const UINT page = SystemAnsiCodePage();
         const int length = WideCharToMultiByte(page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-        SetupString text;
         if (length > 0) {
+            SetupString text;
             text.SetLength(length);
             WideCharToMultiByte(page, 0, wide, -1, text.Buffer(), length, nullptr, nullptr);
-            if (destination != nullptr) destination->Assign(text.c_str());
-            status = 1;
+            read.text.Assign(text.c_str());
+            read.status = RegistryRead::Read;
         }
     }
     delete[] wide;
-    return status;
+    return read;
 }
 
-// Reads a REG_SZ into `destination`; returns the read status and sets `lastError`.
-int32_t ReadText(const RegistryRequest& request, int32_t& lastError) {
-    win::RegKey key;
-    LONG code = RegOpenKeyExA(request.root, request.subkey, 0, KEY_READ, key.Receive());
-    if (code != ERROR_SUCCESS) {
-        lastError = code;
-        return StatusOfFailure(code);
-    }
-    if (request.bytes == TextBytes::SystemCode)
-        return QuerySystemCodeText(key.Get(), request.valueName, request.destination, lastError);
+// Reads a REG_SZ of `key` through the process's code page.
+RegistryText QueryProcessCodeText(HKEY key, const char* valueName) {
     DWORD type = 0;
     DWORD size = 0;
-    code = RegQueryValueExA(key.Get(), request.valueName, nullptr, &type, nullptr, &size);
-    if (code != ERROR_SUCCESS) {
-        lastError = code;
-        return StatusOfFailure(code);
-    }
-    if (type != REG_SZ || size < 1) return 0;
+    const LONG code = RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size);
+    if (code != ERROR_SUCCESS) return FailedRead<RegistryText>(code);
+    RegistryText read;
+    if (type != REG_SZ || size < 1) return read;
     // Room for the stored bytes plus a terminator of our own: stored data need not end in one.
     SetupString text;
     text.SetLength(static_cast<int>(size));
     DWORD got = size;
-    if (RegQueryValueExA(key.Get(), request.valueName, nullptr, &type, reinterpret_cast<BYTE*>(text.Buffer()),
-                         &got) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text.Buffer()), &got) !=
+            ERROR_SUCCESS ||
         type != REG_SZ || got > size)
-        return 0;
+        return read;
     text.Buffer()[got] = '\0';
-    if (request.destination != nullptr) request.destination->Assign(text.c_str());
-    return 1;
+    read.text.Assign(text.c_str());
+    read.status = RegistryRead::Read;
+    return read;
 }
 
 // Writes `text`, read in the system's code page, as the UTF-16 REG_SZ `valueName` of `key`.
@@ -106,120 +106,83 @@ LONG WriteSystemCodeText(HKEY key, const char* valueName, const char* text) {
     return code;
 }
 
-// Opens the key for writing, creating it when missing, and applies `change` to it.
-template <typename Request, typename Change>
-int ChangeValue(Request& request, Change change) {
-    win::RegKey key;
-    LONG code = RegCreateKeyExA(request.root, request.subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                                key.Receive(), nullptr);
-    if (code != ERROR_SUCCESS) {
-        request.lastError = code;
-        return 0;
-    }
-    code = change(key.Get());
-    if (code != ERROR_SUCCESS) {
-        request.lastError = code;
-        return 0;
-    }
-    return 1;
-}
-
 }  // namespace
 
-int RunRegistryRequest(RegistryRequest& request) {
-    int32_t lastError = 0;
-    if (request.flags & kRegistryRead) {
-        const int32_t status = ReadText(request, lastError);
-        if (request.readStatus != nullptr) *request.readStatus = status;
+namespace win {
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept
+    : key_(std::move(other.key_)), openError_(std::exchange(other.openError_, ERROR_INVALID_HANDLE)) {}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+    if (this != &other) {
+        key_ = std::move(other.key_);
+        openError_ = std::exchange(other.openError_, ERROR_INVALID_HANDLE);
     }
-    request.lastError = lastError;
-    if (request.flags & kRegistryDelete) {
-        return ChangeValue(request, [&](HKEY key) {
-            const LONG code = RegDeleteValueA(key, request.valueName);
-            return code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code;
-        });
+    return *this;
+}
+
+RegistryKey RegistryKey::OpenForReading(HKEY root, const char* subkey) {
+    RegistryKey key;
+    key.openError_ = RegOpenKeyExA(root, subkey, 0, KEY_READ, key.key_.Receive());
+    return key;
+}
+
+RegistryKey RegistryKey::OpenForWriting(HKEY root, const char* subkey) {
+    RegistryKey key;
+    key.openError_ = RegCreateKeyExA(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                                     key.key_.Receive(), nullptr);
+    return key;
+}
+
+RegistryText RegistryKey::ReadText(const char* valueName, TextBytes bytes) const {
+    if (!key_) return FailedRead<RegistryText>(openError_);
+    return bytes == TextBytes::SystemCode ? QuerySystemCodeText(key_.Get(), valueName)
+                                          : QueryProcessCodeText(key_.Get(), valueName);
+}
+
+RegistryNumber RegistryKey::ReadNumber(const char* valueName) const {
+    if (!key_) return FailedRead<RegistryNumber>(openError_);
+    DWORD type = 0;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    const LONG code = RegQueryValueExA(key_.Get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+    if (code != ERROR_SUCCESS) return FailedRead<RegistryNumber>(code);
+    RegistryNumber read;
+    if (type == REG_DWORD) {
+        read.number = number;
+        read.status = RegistryRead::Read;
     }
-    if (!(request.flags & kRegistryWrite)) return 1;
-    const char* text = request.textToWrite ? request.textToWrite : "";
-    if (request.bytes == TextBytes::SystemCode) return ChangeValue(request, [&](HKEY key) {
-        return WriteSystemCodeText(key, request.valueName, text);
-    });
-    return ChangeValue(request, [&](HKEY key) {
-        return RegSetValueExA(key, request.valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                              static_cast<DWORD>(lstrlenA(text) + 1));
-    });
+    return read;
 }
 
-int RunRegistryDwordRequest(RegistryDwordRequest& request) {
-    int32_t lastError = 0;
-    if (request.flags & kRegistryRead) {
-        int32_t status = 0;
-        win::RegKey key;
-        LONG code = RegOpenKeyExA(request.root, request.subkey, 0, KEY_READ, key.Receive());
-        if (code != ERROR_SUCCESS) {
-            lastError = code;
-            status = StatusOfFailure(code);
-        } else {
-            DWORD type = 0;
-            DWORD number = 0;
-            DWORD size = sizeof number;
-            code = RegQueryValueExA(key.Get(), request.valueName, nullptr, &type, reinterpret_cast<BYTE*>(&number),
-                                    &size);
-            if (code != ERROR_SUCCESS) {
-                lastError = code;
-                status = StatusOfFailure(code);
-            } else if (type == REG_DWORD) {
-                request.numberRead = number;
-                status = 1;
-            }
-        }
-        if (request.readStatus != nullptr) *request.readStatus = status;
-    }
-    request.lastError = lastError;
-    if (!(request.flags & kRegistryWrite)) return 1;
-    const DWORD number = request.numberToWrite;
-    return ChangeValue(request, [&](HKEY key) {
-        return RegSetValueExA(key, request.valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                              sizeof number);
-    });
+RegistryWrite RegistryKey::WriteText(const char* valueName, const char* text, TextBytes bytes) const {
+    if (!key_) return {openError_};
+    if (text == nullptr) text = "";
+    if (bytes == TextBytes::SystemCode) return {WriteSystemCodeText(key_.Get(), valueName, text)};
+    return {RegSetValueExA(key_.Get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                           static_cast<DWORD>(lstrlenA(text) + 1))};
 }
 
-SetupString ReadRegistryText(HKEY root, const char* subkey, const char* valueName, const char* defaultText,
-                             int32_t* status) {
-    SetupString result;
-    int32_t readStatus = 0;
-    RegistryRequest request(kRegistryRead, root, subkey, valueName);
-    request.destination = &result;
-    request.readStatus = &readStatus;
-    RunRegistryRequest(request);
-    if (readStatus != 1) result.Assign(defaultText);
-    if (status != nullptr) *status = readStatus;
-    return result;
+RegistryWrite RegistryKey::WriteNumber(const char* valueName, uint32_t number) const {
+    if (!key_) return {openError_};
+    const DWORD value = number;
+    return {RegSetValueExA(key_.Get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value)};
 }
 
-int DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName) {
-    RegistryRequest request(kRegistryDelete, root, subkey, valueName);
-    return RunRegistryRequest(request);
+RegistryWrite RegistryKey::DeleteValue(const char* valueName) const {
+    if (!key_) return {openError_};
+    const LONG code = RegDeleteValueA(key_.Get(), valueName);
+    return {code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code};
 }
 
-SetupString ReadSetting(HKEY root, const char* valueName, const char* defaultText, int32_t* status) {
-    return ReadRegistryText(root, product::kSettingsKey, valueName, defaultText, status);
+}  // namespace win
+
+SetupString ReadSetting(HKEY root, const char* valueName, const char* defaultText, RegistryRead* status) {
+    const RegistryText read = win::RegistryKey::OpenForReading(root, product::kSettingsKey).ReadText(valueName);
+    if (status != nullptr) *status = read.status;
+    return read.TextOr(defaultText);
 }
 
-bool ReadSystemCodeText(HKEY key, const char* valueName, SetupString& text) {
-    int32_t lastError = 0;
-    return QuerySystemCodeText(key, valueName, &text, lastError) == 1;
-}
-
-int WriteSetting(const char* valueName, const char* text, HKEY root, TextBytes bytes) {
-    RegistryRequest request(kRegistryWrite, root, product::kSettingsKey, valueName);
-    request.textToWrite = text;
-    request.bytes = bytes;
-    return RunRegistryRequest(request);
-}
-
-int WriteSettingDword(const char* valueName, uint32_t number, HKEY root) {
-    RegistryDwordRequest request(kRegistryWrite, root, product::kSettingsKey, valueName);
-    request.numberToWrite = number;
-    return RunRegistryDwordRequest(request);
+RegistryWrite WriteSetting(HKEY root, const char* valueName, const char* text, TextBytes bytes) {
+    return win::RegistryKey::OpenForWriting(root, product::kSettingsKey).WriteText(valueName, text, bytes);
 }

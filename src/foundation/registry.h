@@ -1,6 +1,7 @@
-// Registry access: two request engines (text and 32-bit numbers) and the
-// wrappers for the application's Settings key and other keys. Every request
-// opens or creates its key and closes it before returning; nothing is cached.
+// Registry access: a key opened for reading or opened (and created) for
+// writing, whose methods read, write and delete its values, and the shortcuts
+// for the application's Settings key. Nothing is cached: a key is open for the
+// lifetime of its owner only.
 #pragma once
 
 #include <windows.h>
@@ -8,12 +9,7 @@
 #include <cstdint>
 
 #include "foundation/portable/setup_string.h"
-
-enum RegistryRequestFlags : uint32_t {
-    kRegistryWrite = 1,
-    kRegistryRead = 2,    // done before the write when both are set
-    kRegistryDelete = 4,  // removes the value instead of writing it, after the read; creates a missing key
-};
+#include "foundation/win_handles.h"
 
 /// How the bytes of a text pass to and from the registry, which keeps its texts in UTF-16.
 enum class TextBytes {
@@ -25,54 +21,76 @@ enum class TextBytes {
     SystemCode,
 };
 
-/// Read status: 1 read, 0 absent (or of another type, or empty data), -1 other failure.
-struct RegistryRequest {
-    RegistryRequest() = default;
-    RegistryRequest(uint32_t flags_, HKEY root_, const char* subkey_, const char* valueName_)
-        : flags(flags_), root(root_), subkey(subkey_), valueName(valueName_) {}
-
-    uint32_t flags = 0;
-    HKEY root = nullptr;
-    const char* subkey = "";
-    const char* valueName = "";
-    const char* textToWrite = "";
-    TextBytes bytes = TextBytes::ProcessCode;
-    SetupString* destination = nullptr;
-    int32_t* readStatus = nullptr;
-    int32_t lastError = 0;
+/// What a read found.
+enum class RegistryRead {
+    Read,    ///< the value is there, of the type asked for
+    Absent,  ///< no such key or value, a value of another type, or a text without data
+    Failed,  ///< any other failure (no access, no room for the data)
 };
 
-struct RegistryDwordRequest {
-    RegistryDwordRequest() = default;
-    RegistryDwordRequest(uint32_t flags_, HKEY root_, const char* subkey_, const char* valueName_)
-        : flags(flags_), root(root_), subkey(subkey_), valueName(valueName_) {}
+/// A text value as read: `text` holds it only when `status` is Read. `error` is the system's code of the call that
+/// failed, 0 when none did (also when the value was of another type).
+struct RegistryText {
+    RegistryRead status = RegistryRead::Absent;
+    SetupString text;
+    LONG error = ERROR_SUCCESS;
 
-    uint32_t flags = 0;
-    HKEY root = nullptr;
-    const char* subkey = "";
-    const char* valueName = "";
-    uint32_t numberToWrite = 0;
-    uint32_t numberRead = 0;
-    int32_t* readStatus = nullptr;
-    int32_t lastError = 0;
+    /// The text read, or `fallback` when there is none.
+    SetupString TextOr(const char* fallback) const { return status == RegistryRead::Read ? text : fallback; }
 };
 
-/// 1 on success, 0 when the write or delete part failed (a value that is not there counts as deleted); a
-/// read-only request always gives 1.
-int RunRegistryRequest(RegistryRequest& request);
-int RunRegistryDwordRequest(RegistryDwordRequest& request);
+/// A REG_DWORD value as read: `number` holds it only when `status` is Read; `error` as for RegistryText.
+struct RegistryNumber {
+    RegistryRead status = RegistryRead::Absent;
+    uint32_t number = 0;
+    LONG error = ERROR_SUCCESS;
+};
 
-/// Text value of any key ("" names its default value), or `defaultText` when the read status is not 1.
-SetupString ReadRegistryText(HKEY root, const char* subkey, const char* valueName, const char* defaultText,
-                             int32_t* status = nullptr);
-/// Removes a value of any key; 1 also when it was not there.
-int DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName);
+/// The outcome of a write or delete: the system's code, ERROR_SUCCESS when it was done.
+struct RegistryWrite {
+    LONG error = ERROR_SUCCESS;
 
-/// Text value of the Settings key, or `defaultText` when the read status is not 1.
-SetupString ReadSetting(HKEY root, const char* valueName, const char* defaultText, int32_t* status = nullptr);
-/// Writes a REG_SZ into the Settings key, creating the key path when needed.
-int WriteSetting(const char* valueName, const char* text, HKEY root, TextBytes bytes = TextBytes::ProcessCode);
-/// Reads a REG_SZ of the open `key` whose bytes matter (TextBytes::SystemCode); false when there is none.
-bool ReadSystemCodeText(HKEY key, const char* valueName, SetupString& text);
-/// Writes a REG_DWORD into the Settings key.
-int WriteSettingDword(const char* valueName, uint32_t number, HKEY root);
+    explicit operator bool() const { return error == ERROR_SUCCESS; }
+};
+
+namespace win {
+
+/// An open registry key. A key that failed to open keeps the reason: its reads give Absent or Failed from it and
+/// its writes fail with it, so that a missing key reads like a missing value.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    RegistryKey(RegistryKey&& other) noexcept;
+    RegistryKey& operator=(RegistryKey&& other) noexcept;
+
+    /// `subkey` of `root` with read access.
+    static RegistryKey OpenForReading(HKEY root, const char* subkey);
+    /// `subkey` of `root` with write access, creating the missing part of its path.
+    static RegistryKey OpenForWriting(HKEY root, const char* subkey);
+
+    explicit operator bool() const { return key_.Valid(); }
+    HKEY Get() const { return key_.Get(); }
+
+    /// A REG_SZ ("" names the key's default value); needs a key opened for reading.
+    RegistryText ReadText(const char* valueName, TextBytes bytes = TextBytes::ProcessCode) const;
+    /// A REG_DWORD; needs a key opened for reading.
+    RegistryNumber ReadNumber(const char* valueName) const;
+    /// Sets a REG_SZ (null writes ""); needs a key opened for writing.
+    RegistryWrite WriteText(const char* valueName, const char* text, TextBytes bytes = TextBytes::ProcessCode) const;
+    /// Sets a REG_DWORD; needs a key opened for writing.
+    RegistryWrite WriteNumber(const char* valueName, uint32_t number) const;
+    /// Removes a value; a value that is not there counts as deleted. Needs a key opened for writing.
+    RegistryWrite DeleteValue(const char* valueName) const;
+
+private:
+    RegKey key_;
+    LONG openError_ = ERROR_INVALID_HANDLE;  // why `key_` is empty
+};
+
+}  // namespace win
+
+/// Text value of the Settings key of `root`, or `defaultText` when it cannot be read; `status` says why.
+SetupString ReadSetting(HKEY root, const char* valueName, const char* defaultText, RegistryRead* status = nullptr);
+/// Writes a REG_SZ into the Settings key of `root`, creating the key path when needed.
+RegistryWrite WriteSetting(HKEY root, const char* valueName, const char* text,
+                           TextBytes bytes = TextBytes::ProcessCode);

@@ -39,11 +39,10 @@ bool ProbeFolderWritable(const char* folder, const FolderProtection& protection)
 
 int ProbeMachineWriteAccess() {
     int result = 0;
-    RegistryDwordRequest probe(kRegistryWrite, HKEY_LOCAL_MACHINE, product::kSettingsKey, kProbeValueName);
-    probe.numberToWrite = 0x123;
-    if (RunRegistryDwordRequest(probe)) {
+    const win::RegistryKey machine = win::RegistryKey::OpenForWriting(HKEY_LOCAL_MACHINE, product::kSettingsKey);
+    if (machine.WriteNumber(kProbeValueName, 0x123)) {
         result |= kMachineRegistryWritable;
-        DeleteRegistryValue(HKEY_LOCAL_MACHINE, product::kSettingsKey, kProbeValueName);
+        machine.DeleteValue(kProbeValueName);
     }
     const SetupString folder = Concat(SpecialFolderPath(CSIDL_PROGRAM_FILES), "Test1234");
     SetupString file = folder;

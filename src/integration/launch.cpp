@@ -73,7 +73,8 @@ void OpenWebPage(const char* text, bool vendorPage) {
     const bool usersChoice =
         QuerySystemVersion(version) && DefaultBrowserIsUsersChoice(version.dwPlatformId, version.dwMajorVersion);
     if (!usersChoice && !IsMailtoAddress(address.c_str())) {
-        SetupString browser = ReadRegistryText(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", "");
+        SetupString browser =
+            win::RegistryKey::OpenForReading(HKEY_CLASSES_ROOT, "http\\shell\\open\\command").ReadText("").TextOr("");
         if (!browser.Empty()) browser = BrowserProgramFromCommand(browser);
         if (!browser.IsBlank(kNothingEntered)) {
             const SetupString argument = BrowserArgument(address.c_str());

@@ -127,12 +127,12 @@ int InstallSettingsStep(const InstallStepContext& step) {
         {"rf2", referrer[1].c_str(), TextBytes::SystemCode},
         {"rf3", referrer[2].c_str(), TextBytes::SystemCode},
     };
+    const win::RegistryKey settings = win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kSettingsKey);
     int allWritten = 1;
-    for (const auto& text : texts)
-        allWritten &= WriteSetting(text.name, text.value, HKEY_CURRENT_USER, text.bytes) ? 1 : 0;
+    for (const auto& text : texts) allWritten &= settings.WriteText(text.name, text.value, text.bytes) ? 1 : 0;
     for (const NumericSetting& number : NumericSettings(format)) {
         if (number.freshInstallOnly && step.session.facts.PreviousInstallFound) continue;
-        allWritten &= WriteSettingDword(number.name, number.value, HKEY_CURRENT_USER) ? 1 : 0;
+        allWritten &= settings.WriteNumber(number.name, number.value) ? 1 : 0;
     }
     if (!allWritten) {
         step.glitchReport = 1;

@@ -90,7 +90,7 @@ void RemoveOldStartMenuFolder(const LinkTargets& targets) {
     for (const FixedLink& link : kStartMenuLinks)
         DeleteOwnLink(LinkPath(folder.c_str(), link.name).c_str(), targets, link.target);
     if (RemoveEmptyFolder(folder.c_str()))
-        WriteSetting(footprint::kStartMenuRecord, "", HKEY_CURRENT_USER);
+        WriteSetting(HKEY_CURRENT_USER, footprint::kStartMenuRecord, "");
 }
 
 void CreateStartMenuFolder(const InstallChoices& choices, const LinkTargets& targets) {
@@ -99,7 +99,7 @@ void CreateStartMenuFolder(const InstallChoices& choices, const LinkTargets& tar
     CreateFolderChain(folder);
     for (const FixedLink& link : kStartMenuLinks)
         CreateOwnLink(LinkPath(folder, link.name).c_str(), targets, link.target);
-    WriteSetting(footprint::kStartMenuRecord, folder, HKEY_CURRENT_USER);
+    WriteSetting(HKEY_CURRENT_USER, footprint::kStartMenuRecord, folder);
 }
 
 // The application's link in a shell folder (desktop or Quick Launch): the old-named link is removed, then

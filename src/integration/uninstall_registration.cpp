@@ -13,43 +13,32 @@ constexpr const char kReferrerValue[] = "Referrer";
 }  // namespace
 
 int RegisterUninstaller(HKEY root) {
+    const win::RegistryKey entry = win::RegistryKey::OpenForWriting(root, product::kUninstallKey);
     int allWritten = 1;
-    for (const NamedText& value : UninstallEntryValues(g_choices.InstallFolder.c_str())) {
-        RegistryRequest request(kRegistryWrite, root, product::kUninstallKey, value.name);
-        request.textToWrite = value.value.c_str();
-        allWritten &= RunRegistryRequest(request) ? 1 : 0;
-    }
+    for (const NamedText& value : UninstallEntryValues(g_choices.InstallFolder.c_str()))
+        allWritten &= entry.WriteText(value.name, value.value.c_str()) ? 1 : 0;
     return allWritten;
 }
 
 void RegisterAppsEntryDetails(HKEY root, uint64_t installedBytes) {
     SYSTEMTIME today;
     GetLocalTime(&today);
+    const win::RegistryKey entry = win::RegistryKey::OpenForWriting(root, product::kUninstallKey);
     for (const AppsEntryValue& value :
          AppsEntryValues(g_choices.InstallFolder.c_str(), installedBytes, today.wYear, today.wMonth, today.wDay)) {
-        if (value.isNumber) {
-            RegistryDwordRequest request(kRegistryWrite, root, product::kUninstallKey, value.name);
-            request.numberToWrite = value.number;
-            RunRegistryDwordRequest(request);
-        } else {
-            RegistryRequest request(kRegistryWrite, root, product::kUninstallKey, value.name);
-            request.textToWrite = value.text.c_str();
-            RunRegistryRequest(request);
-        }
+        if (value.isNumber)
+            entry.WriteNumber(value.name, value.number);
+        else
+            entry.WriteText(value.name, value.text.c_str());
     }
 }
 
 void TakeInstallerReferrer(SetupString& first, SetupString& second, SetupString& third) {
-    SetupString referrer("");
-    int32_t status = 0;
     // Used once: the value goes as soon as it has been read.
-    RegistryRequest request(kRegistryRead | kRegistryDelete, HKEY_CURRENT_USER, product::kInstallerKey,
-                            kReferrerValue);
-    request.bytes = TextBytes::SystemCode;
-    request.destination = &referrer;
-    request.readStatus = &status;
-    RunRegistryRequest(request);
-    if (status != 1) referrer = "";
+    const SetupString referrer = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kInstallerKey)
+                                     .ReadText(kReferrerValue, TextBytes::SystemCode)
+                                     .TextOr("");
+    win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kInstallerKey).DeleteValue(kReferrerValue);
 
     SplitReferrerFields(referrer.c_str(), first, second, third);
     first = ScrambleReferrerField(first.c_str());

@@ -146,11 +146,11 @@ void CleanUpAfterEarlierRuns(const SetupLock& lock) {
 // True when the installed version is newer than this setup's; `found` tells whether one is recorded at all.
 bool NewerVersionInstalled(bool& found) {
     SetupString setupVersion(product::kVersion);
-    int32_t status = 0;
+    RegistryRead status = RegistryRead::Absent;
     SetupString installedVersion = ReadSetting(HKEY_CURRENT_USER, "ver", "0", &status);
     KeepVersionChars(setupVersion);
     KeepVersionChars(installedVersion);
-    found = status == 1;
+    found = status == RegistryRead::Read;
     return setupVersion.CompareVersion(installedVersion.c_str()) == 1;
 }
 

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/portable/product.h"
 #include "foundation/win_handles.h"
@@ -25,20 +26,20 @@ protected:
     }
 };
 
-TEST_F(RegistryTest, MissingKeyGivesTheDefaultWithStatusZero) {
-    int32_t status = 7;
+TEST_F(RegistryTest, MissingKeyGivesTheDefaultWithStatusAbsent) {
+    RegistryRead status = RegistryRead::Failed;
     EXPECT_STREQ(ReadSetting(HKEY_CURRENT_USER, "ver", "0", &status).c_str(), "0");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, RegistryRead::Absent);
 
-    RegistryRequest request(kRegistryRead, HKEY_CURRENT_USER, product::kSettingsKey, "ver");
-    request.readStatus = &status;
-    EXPECT_EQ(RunRegistryRequest(request), 1);
-    EXPECT_EQ(request.lastError, ERROR_FILE_NOT_FOUND);
+    const RegistryText read =
+        win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey).ReadText("ver");
+    EXPECT_EQ(read.status, RegistryRead::Absent);
+    EXPECT_EQ(read.error, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, WriteCreatesTheKeyPathAndReadsBack) {
     const std::string text(300, 'k');
-    ASSERT_EQ(WriteSetting("InstallFolder", text.c_str(), HKEY_CURRENT_USER), 1);
+    ASSERT_TRUE(WriteSetting(HKEY_CURRENT_USER, "InstallFolder", text.c_str()));
     DWORD type = 0;
     DWORD size = 0;
     ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, product::kSettingsKey, "InstallFolder", RRF_RT_ANY, &type, nullptr,
@@ -46,9 +47,9 @@ TEST_F(RegistryTest, WriteCreatesTheKeyPathAndReadsBack) {
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 301u);
-    int32_t status = 0;
+    RegistryRead status = RegistryRead::Failed;
     EXPECT_EQ(std::string(ReadSetting(HKEY_CURRENT_USER, "InstallFolder", "x", &status).c_str()), text);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, RegistryRead::Read);
 }
 
 TEST_F(RegistryTest, ValuesOfOtherShapesReadAsAbsentOrEmpty) {
@@ -60,16 +61,16 @@ TEST_F(RegistryTest, ValuesOfOtherShapesReadAsAbsentOrEmpty) {
     struct Case {
         const char* name;
         const char* expected;
-        int32_t status;
+        RegistryRead status;
     } cases[] = {
-        {"empty", "", 1},
-        {"nodata", "default", 0},
-        {"expand", "default", 0},
-        {"number", "default", 0},
-        {"missing", "default", 0},
+        {"empty", "", RegistryRead::Read},
+        {"nodata", "default", RegistryRead::Absent},
+        {"expand", "default", RegistryRead::Absent},
+        {"number", "default", RegistryRead::Absent},
+        {"missing", "default", RegistryRead::Absent},
     };
     for (const Case& c : cases) {
-        int32_t status = 9;
+        RegistryRead status = RegistryRead::Failed;
         EXPECT_STREQ(ReadSetting(HKEY_CURRENT_USER, c.name, "default", &status).c_str(), c.expected) << c.name;
         EXPECT_EQ(status, c.status) << c.name;
     }
@@ -79,69 +80,65 @@ TEST_F(RegistryTest, TextStoredWithoutTerminatorStillEndsWhereItsDataEnds) {
     const std::string data(260, 'n');  // exactly the initial buffer size, no zero byte
     SetRaw("raw", REG_SZ, data.data(), static_cast<DWORD>(data.size()));
     SetRaw("short", REG_SZ, "abc", 3);
-    int32_t status = 0;
+    RegistryRead status = RegistryRead::Failed;
     EXPECT_EQ(std::string(ReadSetting(HKEY_CURRENT_USER, "raw", "", &status).c_str()), data);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, RegistryRead::Read);
     EXPECT_STREQ(ReadSetting(HKEY_CURRENT_USER, "short", "", &status).c_str(), "abc");
 }
 
-TEST_F(RegistryTest, DwordRoundTripAndTypeMismatch) {
-    ASSERT_EQ(WriteSettingDword("WOVol", 0xFFFFFFFEu, HKEY_CURRENT_USER), 1);
-    ASSERT_EQ(WriteSetting("short", "ab", HKEY_CURRENT_USER), 1);
-    ASSERT_EQ(WriteSetting("ver", "1.2.3", HKEY_CURRENT_USER), 1);
+TEST_F(RegistryTest, NumberRoundTripAndTypeMismatch) {
+    {
+        const auto settings = win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kSettingsKey);
+        ASSERT_TRUE(settings.WriteNumber("WOVol", 0xFFFFFFFEu));
+    }
+    ASSERT_TRUE(WriteSetting(HKEY_CURRENT_USER, "short", "ab"));
+    ASSERT_TRUE(WriteSetting(HKEY_CURRENT_USER, "ver", "1.2.3"));
     struct Case {
         const char* name;
-        int32_t status;
+        RegistryRead status;
         uint32_t number;
     } cases[] = {
-        {"WOVol", 1, 0xFFFFFFFEu},
-        {"short", 0, 0},  // fits the 4-byte buffer but is text
-        {"ver", -1, 0},   // does not fit: the query itself fails with "more data"
-        {"missing", 0, 0},
+        {"WOVol", RegistryRead::Read, 0xFFFFFFFEu},
+        {"short", RegistryRead::Absent, 0},  // fits the 4-byte buffer but is text
+        {"ver", RegistryRead::Failed, 0},    // does not fit: the query itself fails with "more data"
+        {"missing", RegistryRead::Absent, 0},
     };
+    const auto settings = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey);
     for (const Case& c : cases) {
-        int32_t status = 9;
-        RegistryDwordRequest request(kRegistryRead, HKEY_CURRENT_USER, product::kSettingsKey, c.name);
-        request.readStatus = &status;
-        EXPECT_EQ(RunRegistryDwordRequest(request), 1);
-        EXPECT_EQ(status, c.status) << c.name;
-        EXPECT_EQ(request.numberRead, c.number) << c.name;
+        const RegistryNumber read = settings.ReadNumber(c.name);
+        EXPECT_EQ(read.status, c.status) << c.name;
+        EXPECT_EQ(read.number, c.number) << c.name;
     }
 }
 
-TEST_F(RegistryTest, ReadThenWriteInOneRequest) {
-    SetupString before;
-    int32_t status = 9;
-    RegistryRequest request(kRegistryRead | kRegistryWrite, HKEY_CURRENT_USER, product::kSettingsKey, "nshbt0");
-    request.textToWrite = "after";
-    request.destination = &before;
-    request.readStatus = &status;
-    EXPECT_EQ(RunRegistryRequest(request), 1);
-    EXPECT_EQ(status, 0);  // read first: nothing there yet
+TEST_F(RegistryTest, ReadThenWriteTheSameValue) {
+    const RegistryText before =
+        win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey).ReadText("nshbt0");
+    EXPECT_EQ(before.status, RegistryRead::Absent);  // read first: nothing there yet
+    const auto settings = win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kSettingsKey);
+    EXPECT_TRUE(settings.WriteText("nshbt0", "after"));
     EXPECT_STREQ(ReadSetting(HKEY_CURRENT_USER, "nshbt0", "").c_str(), "after");
 }
 
-TEST_F(RegistryTest, ReadThenDeleteInOneRequestAndAgainWhenNothingIsLeft) {
-    ASSERT_EQ(WriteSetting("Referrer", "ab", HKEY_CURRENT_USER), 1);
+TEST_F(RegistryTest, ReadThenDeleteAndAgainWhenNothingIsLeft) {
+    ASSERT_TRUE(WriteSetting(HKEY_CURRENT_USER, "Referrer", "ab"));
     const struct {
-        int32_t status;
+        RegistryRead status;
         const char* text;
-    } rounds[] = {{1, "ab"}, {0, ""}};  // a value that is not there counts as deleted
+    } rounds[] = {{RegistryRead::Read, "ab"}, {RegistryRead::Absent, ""}};  // a value not there counts as deleted
     for (const auto& round : rounds) {
-        SetupString text("");
-        int32_t status = 9;
-        RegistryRequest request(kRegistryRead | kRegistryDelete, HKEY_CURRENT_USER, product::kSettingsKey, "Referrer");
-        request.destination = &text;
-        request.readStatus = &status;
-        EXPECT_EQ(RunRegistryRequest(request), 1);
-        EXPECT_EQ(status, round.status);
-        EXPECT_STREQ(text.c_str(), round.text);
+        const RegistryText read =
+            win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey).ReadText("Referrer");
+        EXPECT_TRUE(win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kSettingsKey).DeleteValue("Referrer"));
+        EXPECT_EQ(read.status, round.status);
+        EXPECT_STREQ(read.TextOr("").c_str(), round.text);
+        RegistryRead status = RegistryRead::Failed;
         ReadSetting(HKEY_CURRENT_USER, "Referrer", "", &status);
-        EXPECT_EQ(status, 0) << "the value is still there";
+        EXPECT_EQ(status, RegistryRead::Absent) << "the value is still there";
     }
 
     // A missing key is made on the way, and stays behind empty.
-    EXPECT_EQ(DeleteRegistryValue(HKEY_CURRENT_USER, product::kInstallerKey, "Referrer"), 1);
+    EXPECT_TRUE(win::RegistryKey::OpenForWriting(HKEY_CURRENT_USER, product::kInstallerKey).DeleteValue("Referrer"));
     win::RegKey key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, product::kInstallerKey, 0, KEY_READ, key.Receive()), ERROR_SUCCESS);
     DWORD values = 9;
@@ -152,28 +149,36 @@ TEST_F(RegistryTest, ReadThenDeleteInOneRequestAndAgainWhenNothingIsLeft) {
 
 TEST_F(RegistryTest, AnyKeyReadsItsDefaultValueOrTheDefaultText) {
     const char* command = "Software\\from Ostrevik\\http\\shell\\open\\command";
-    int32_t status = 9;
-    EXPECT_STREQ(ReadRegistryText(HKEY_CURRENT_USER, command, "", "none", &status).c_str(), "none");
-    EXPECT_EQ(status, 0);
+    RegistryText read = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, command).ReadText("");
+    EXPECT_STREQ(read.TextOr("none").c_str(), "none");
+    EXPECT_EQ(read.status, RegistryRead::Absent);
     const char browser[] = "\"C:\\Browser\\browser.exe\" %1";
     ASSERT_EQ(SHSetValueA(HKEY_CURRENT_USER, command, nullptr, REG_SZ, browser, sizeof browser), ERROR_SUCCESS);
-    EXPECT_STREQ(ReadRegistryText(HKEY_CURRENT_USER, command, "", "none", &status).c_str(), browser);
-    EXPECT_EQ(status, 1);
+    read = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, command).ReadText("");
+    EXPECT_STREQ(read.TextOr("none").c_str(), browser);
+    EXPECT_EQ(read.status, RegistryRead::Read);
 }
 
-TEST_F(RegistryTest, WriteUnderAnUnwritableRootFailsWithTheSystemCode) {
-    RegistryRequest request;
-    request.flags = kRegistryWrite;
-    request.root = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x12345678));  // not a key
-    request.subkey = "x";
-    request.valueName = "y";
-    EXPECT_EQ(RunRegistryRequest(request), 0);
-    EXPECT_NE(request.lastError, 0);
+TEST_F(RegistryTest, ChangesUnderAnUnwritableRootFailWithTheSystemCode) {
+    const HKEY notAKey = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x12345678));
+    const auto key = win::RegistryKey::OpenForWriting(notAKey, "x");
+    const RegistryWrite changes[] = {key.WriteText("y", "z"), key.WriteNumber("y", 1), key.DeleteValue("y")};
+    for (const RegistryWrite& change : changes) {
+        EXPECT_FALSE(change);
+        EXPECT_NE(change.error, 0);
+    }
+}
 
-    request.flags = kRegistryDelete;
-    request.lastError = 0;
-    EXPECT_EQ(RunRegistryRequest(request), 0);
-    EXPECT_NE(request.lastError, 0);
+TEST_F(RegistryTest, AMovedKeyReadsInItsNewOwnerOnly) {
+    ASSERT_TRUE(WriteSetting(HKEY_CURRENT_USER, "ver", "1.2.3"));
+    auto opened = win::RegistryKey::OpenForReading(HKEY_CURRENT_USER, product::kSettingsKey);
+    ASSERT_TRUE(opened);
+    const win::RegistryKey moved = std::move(opened);
+    EXPECT_STREQ(moved.ReadText("ver").TextOr("").c_str(), "1.2.3");
+    EXPECT_FALSE(opened);  // nothing left to close twice
+    const RegistryText read = opened.ReadText("ver");
+    EXPECT_EQ(read.status, RegistryRead::Failed);
+    EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
 }
 
 }  // namespace
