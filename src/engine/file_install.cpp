@@ -38,11 +38,10 @@ bool PutOnDisk(const char* path) {
 // file behind after the recovery, a lost copy line a stray copy in the backup folder; neither loses data.
 SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& target, const char* backupFolder) {
     record = FileBackupRecord();
-    unsigned long code = 0;
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (!AppendToInstallJournal(JournalCreatedLine(target.c_str()), code, JournalWrite::Cached))
-            return JournalFailureMessage(code);
+        const Win32Failure failure = AppendToInstallJournal(JournalCreatedLine(target.c_str()), JournalWrite::Cached);
+        if (failure) return JournalFailureMessage(failure);
         record.state = kBackupCreated;
         record.targetPath = target;
         return "";
@@ -50,8 +49,8 @@ SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& targ
     // A folder in the file's place is no previous file: the write below fails on it.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "";
     const SetupString backup = MakeUniqueFileName(backupFolder, "081");
-    if (!AppendToInstallJournal(JournalCopyLine(backup.c_str()), code, JournalWrite::Cached))
-        return JournalFailureMessage(code);
+    if (const Win32Failure failure = AppendToInstallJournal(JournalCopyLine(backup.c_str()), JournalWrite::Cached))
+        return JournalFailureMessage(failure);
     record.backupPath = backup;  // a copy cut short is deleted with the other backups
     if (!CopyFileA(target.c_str(), backup.c_str(), FALSE) || !PutOnDisk(backup.c_str())) {
         SetupString error;
@@ -59,8 +58,8 @@ SetupString SecurePreviousFile(FileBackupRecord& record, const SetupString& targ
                      target.c_str());
         return error;
     }
-    if (!AppendToInstallJournal(JournalSavedLine(attributes, backup.c_str(), target.c_str()), code))
-        return JournalFailureMessage(code);
+    const Win32Failure saved = AppendToInstallJournal(JournalSavedLine(attributes, backup.c_str(), target.c_str()));
+    if (saved) return JournalFailureMessage(saved);
     record.state = kBackupSaved;
     record.previousAttributes = attributes;
     record.targetPath = target;
@@ -87,13 +86,13 @@ SetupString WriteTarget(const SetupString& target, const uint8_t* bytes, uint32_
 }
 
 // One record's rollback; true when its target was dealt with.
-bool RestoreRecord(FileBackupRecord& record, int& result) {
+bool RestoreRecord(FileBackupRecord& record, RollbackResult& result) {
     if (record.state == kBackupSaved) {
         CreateFolderChain(record.targetPath.c_str());
         SetFileAttributesA(record.targetPath.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!CopyFileA(record.backupPath.c_str(), record.targetPath.c_str(), FALSE)) {
             record.restoreFailed = true;
-            result = -1;
+            result = RollbackResult::SomeNotPutBack;
             return false;
         }
         // Not every system's copy carries the attributes over.
@@ -122,22 +121,19 @@ SetupString MakeUniqueFileName(const char* folder, const char* extension) {
 int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     SetupString& error = step.error;
     InstallState& state = step.session.state;
-    const InstallChoices& choices = step.session.choices;
-    const uint32_t entryIndex = EntryIndexOfFile(fileIndex);
-    if (state.archiveIndex == nullptr || fileIndex < 0 || fileIndex >= state.backupCount ||
-        entryIndex >= state.archiveIndex->count) {
+    if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= state.plan.files.size() ||
+        static_cast<size_t>(fileIndex) >= state.backups.size()) {
         error = kBrokenPackageText;
         return 0;
     }
-    const PackageEntry& entry = state.archiveIndex->Entries()[entryIndex];
-    const char* name = InstalledFileName(fileIndex, entry.name);
-    step.ShowActivity("Installing File:", name);
+    const PlannedFile& planned = state.plan.files[static_cast<size_t>(fileIndex)];
+    const PackageEntry& entry = state.package.Entry(planned.entry);
+    step.ShowActivity("Installing File:", planned.name.c_str());
 
-    SetupString target;
-    target.Format("%s%s", WithTrailingSeparator(choices.InstallFolder.c_str()).c_str(), name);
+    const SetupString& target = planned.target;
     // Filled before writing, so that a file whose write fails is rolled back too.
-    FileBackupRecord& record = state.backups[fileIndex];
-    const SetupString unsafe = SecurePreviousFile(record, target, choices.TempFolder.c_str());
+    FileBackupRecord& record = state.backups[static_cast<size_t>(fileIndex)];
+    const SetupString unsafe = SecurePreviousFile(record, target, state.plan.backupFolder.c_str());
     if (!unsafe.Empty()) {
         error = unsafe;
         return 0;
@@ -149,7 +145,7 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     if (record.state != kBackupCreated) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     bool opened = false;
-    const SetupString failure = WriteTarget(target, state.archiveCopy + entry.dataOffset, entry.size, opened);
+    const SetupString failure = WriteTarget(target, state.package.Data(entry), entry.size, opened);
     if (!opened) {
         // Nothing was written: the previous file (its attributes given back) needs no restoring, which could
         // fail for the same reason the write did. Its copy still goes with the other backups.
@@ -157,7 +153,7 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
         record.state = kBackupUnsaved;
         record.targetPath = "";
     }
-    if (IsHiddenCopyPath(target.c_str())) {
+    if (planned.hidden) {
         const DWORD attributes = GetFileAttributesA(target.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(target.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
@@ -167,21 +163,22 @@ int InstallFileStep(const InstallStepContext& step, int32_t fileIndex) {
     return 0;
 }
 
-int RestorePreviousFiles(InstallSession& session, InstallProgress& progress) {
+RollbackResult RestorePreviousFiles(InstallSession& session, InstallProgress& progress) {
     progress.ShowActivity("Restoring previous files...", "");
     progress.Refresh();
-    return RestoreBackupRecords(session.state.backups, session.state.backupCount);
+    std::vector<FileBackupRecord>& backups = session.state.backups;
+    return RestoreBackupRecords(backups.data(), static_cast<int32_t>(backups.size()));
 }
 
-int RestoreBackupRecords(FileBackupRecord* records, int32_t count) {
+RollbackResult RestoreBackupRecords(FileBackupRecord* records, int32_t count) {
     OrderDeepestFirst(records, count);
-    int result = 0;
+    RollbackResult result = RollbackResult::NothingUndone;
     for (int32_t i = 0; i < count; ++i) {
         FileBackupRecord& record = records[i];
         if (record.targetPath.Empty()) continue;
         if (!RestoreRecord(record, result)) continue;
         record.targetPath = "";
-        if (result == 0) result = 1;
+        if (result == RollbackResult::NothingUndone) result = RollbackResult::AllUndone;
     }
     return result;
 }

@@ -14,20 +14,18 @@
 
 namespace {
 
-int RunStep(const InstallStepChoice& choice, const InstallStepContext& step) {
-    switch (choice.kind) {
-    case InstallStepKind::Prepare:
+int RunAction(const PlannedAction& action, const InstallStepContext& step) {
+    switch (action.kind) {
+    case ActionKind::Prepare:
         return PrepareInstallation(step);
-    case InstallStepKind::File:
-        return InstallFileStep(step, choice.fileIndex);
-    case InstallStepKind::Shortcuts:
+    case ActionKind::File:
+        return InstallFileStep(step, action.file);
+    case ActionKind::Shortcuts:
         return InstallShortcutsStep(step);
-    case InstallStepKind::Settings:
+    case ActionKind::Settings:
         return InstallSettingsStep(step);
-    case InstallStepKind::Finish:
+    case ActionKind::Register:
         return FinishInstallation(step);
-    case InstallStepKind::Invalid:
-        break;
     }
     return 0;
 }
@@ -35,21 +33,20 @@ int RunStep(const InstallStepChoice& choice, const InstallStepContext& step) {
 // From the shortcut step on, Cancel is refused and the installed files stay: a run that dies now must not be
 // rolled back by the next start, which only removes what is left of the backups.
 int MarkFilesFinal(SetupString& error) {
-    unsigned long code = 0;
-    if (AppendToInstallJournal(kJournalFinalLine, code)) return 1;
-    error = JournalFailureMessage(code);
+    const Win32Failure failure = AppendToInstallJournal(kJournalFinalLine);
+    if (!failure) return 1;
+    error = JournalFailureMessage(failure);
     return 0;
 }
 
 // Ends the journal of an attempt whose backups have been dealt with: deleted once nothing is left to do, kept
 // (as final) for a later start when backups could not be deleted.
 void EndJournal(bool allBackupsDeleted) {
-    unsigned long code = 0;
     if (allBackupsDeleted) {
         DiscardInstallJournal();
         return;
     }
-    AppendToInstallJournal(kJournalFinalLine, code);
+    AppendToInstallJournal(kJournalFinalLine);
     CloseInstallJournal();
 }
 
@@ -59,16 +56,17 @@ int RunDueInstallStep(InstallSession& session, InstallProgress& progress, SetupS
                       int32_t& glitchReport) {
     InstallState& state = session.state;
     const int32_t step = state.stepIndex;
-    const InstallStepChoice choice = ChooseInstallStep(step, state.entryCount);
+    const PlannedAction* action = state.DueAction();
+    if (action == nullptr) return 0;
     int result = 0;
     try {
-        result = (choice.kind != InstallStepKind::Shortcuts || MarkFilesFinal(error)) &&
-                 RunStep(choice, InstallStepContext{session, progress, error, glitchReport, state.cancellable});
+        result = (action->kind != ActionKind::Shortcuts || MarkFilesFinal(error)) &&
+                 RunAction(*action, InstallStepContext{session, progress, error, glitchReport, state.cancellable});
     } catch (int) {
         error = "Low on memory";
         result = 0;
     }
-    if (state.stepTotal != 0) progress.ShowPosition(InstallProgressPosition(step, state.stepTotal));
+    if (state.StepTotal() != 0) progress.ShowPosition(state.plan.ProgressAfter(static_cast<size_t>(step)));
     if (result) ++state.stepIndex;
     return result;
 }
@@ -78,7 +76,8 @@ SetupString AbandonInstallation(InstallSession& session, InstallProgress& progre
     // rollback cut short: no journal is better than that one.
     if (!WithdrawFinalMark()) DiscardInstallJournal();
     RestorePreviousFiles(session, progress);
-    const SetupString unrestored = DescribeUnrestoredFiles(session.state.backups, session.state.backupCount,
+    const std::vector<FileBackupRecord>& backups = session.state.backups;
+    const SetupString unrestored = DescribeUnrestoredFiles(backups.data(), static_cast<int32_t>(backups.size()),
                                                            session.choices.TempFolder.c_str());
     const bool allDeleted = DeleteBackupsAndTempFolder(session, true);
     if (unrestored.Empty()) {
@@ -97,7 +96,8 @@ InstallTick InstallDriver(InstallSession& session, InstallProgress& progress) {
     state.busy = 1;
     SetupString error("");
     int32_t glitchReport = 0;
-    const bool lastStep = ChooseInstallStep(state.stepIndex, state.entryCount).kind == InstallStepKind::Finish;
+    const PlannedAction* due = state.DueAction();
+    const bool lastStep = due != nullptr && due->kind == ActionKind::Register;
     InstallTick tick = InstallTick::Ran;
     if (RunDueInstallStep(session, progress, error, glitchReport)) {
         if (!error.Empty()) progress.Tell(error.c_str());

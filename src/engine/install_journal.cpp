@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char kJournalFolder[] = "Korvane Setup";
 constexpr const char kJournalName[] = "recovery.txt";
+
+constexpr const char kFindingJournal[] = "finding the journal's folder";
+constexpr const char kSigningJournal[] = "making the journal writer's sign";
+constexpr const char kStartingJournal[] = "starting the journal";
+constexpr const char kWritingJournal[] = "writing a line of the journal";
 // Far above any real journal (a few lines per file of the package): anything larger is not ours.
 constexpr DWORD kMaxJournalSize = 4u << 20;
 
@@ -107,20 +112,17 @@ SetupString RecoveryJournalPath() {
     return path.Length() < MAX_PATH ? path : SetupString("");
 }
 
-bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsigned long& errorCode) {
+Win32Failure BeginInstallJournal(const char* tempFolder, const char* installFolder) {
     CloseInstallJournal();
     const SetupString path = RecoveryJournalPath();
-    if (path.Empty()) {
-        errorCode = ERROR_PATH_NOT_FOUND;
-        return false;
-    }
+    if (path.Empty()) return Win32Failure{ERROR_PATH_NOT_FOUND, kFindingJournal};
     // The sign first: from the moment the file exists, a start of the setup must leave it alone.
     bool existed = false;
     g_writerSign = CreateNamedMutex(JournalWriterSignName().c_str(), nullptr, existed);
     if (!g_writerSign || existed) {
-        errorCode = LastErrorOr(ERROR_ALREADY_EXISTS);
+        const Win32Failure failure = LastFailure(kSigningJournal, ERROR_ALREADY_EXISTS);
         CloseInstallJournal();
-        return false;
+        return failure;
     }
     CreateFolderChain(path.c_str());
     g_journal.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -128,42 +130,39 @@ bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsi
     // A journal that is still there was not acted upon (an emptied one was): it may be all that tells what an
     // earlier run left behind, and is never written over.
     if (g_journal && GetLastError() == ERROR_ALREADY_EXISTS && GetFileSize(g_journal.Get(), nullptr) != 0) {
-        errorCode = ERROR_FILE_EXISTS;
         CloseInstallJournal();
-        return false;
+        return Win32Failure{ERROR_FILE_EXISTS, kStartingJournal};
     }
     if (g_journal && Write(g_journal.Get(), JournalHeader(tempFolder, installFolder), JournalWrite::Flushed))
-        return true;
-    errorCode = GetLastError();
+        return kNoFailure;
+    const Win32Failure failure = LastFailure(kStartingJournal, ERROR_WRITE_FAULT);
     DiscardInstallJournal();
-    return false;
+    return failure;
 }
 
-bool AppendToInstallJournal(const SetupString& line, unsigned long& errorCode, JournalWrite write) {
-    if (!g_journal) return true;
+Win32Failure AppendToInstallJournal(const SetupString& line, JournalWrite write) {
+    if (!g_journal) return kNoFailure;
     const bool final = line == kJournalFinalLine;
     const DWORD at = SetFilePointer(g_journal.Get(), 0, nullptr, FILE_CURRENT);
     if (Write(g_journal.Get(), line, write)) {
         if (final && g_finalAt < 0 && at != INVALID_SET_FILE_POINTER) g_finalAt = static_cast<LONG>(at);
-        return true;
+        return kNoFailure;
     }
-    errorCode = GetLastError();
-    return false;
+    return LastFailure(kWritingJournal, ERROR_WRITE_FAULT);
 }
 
-SetupString JournalFailureMessage(unsigned long errorCode) {
+SetupString JournalFailureMessage(const Win32Failure& failure) {
     SetupString message;
     if (RecoveryJournalPath().Empty())
         return SetupString("ERROR: Cannot find the local application data folder of this user, or its path is too "
                            "long.\n\nThe installation cannot be protected against interruption without it.");
-    message.Format("ERROR: (%d) Cannot write to the following file:\n\n%s", static_cast<int>(errorCode),
+    message.Format("ERROR: (%d) Cannot write to the following file:\n\n%s", static_cast<int>(failure.code),
                    RecoveryJournalPath().c_str());
     return message;
 }
 
 bool WithdrawFinalMark() {
-    unsigned long code = 0;
-    if (g_finalAt < 0 || AppendToInstallJournal(kJournalRollbackLine, code)) return true;
+    if (g_finalAt < 0 || !AppendToInstallJournal(kJournalRollbackLine)) return true;
     // Cutting the journal back needs no room on the disk, which a line might not find.
     return SetFilePointer(g_journal.Get(), g_finalAt, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
            SetEndOfFile(g_journal.Get()) && FlushFileBuffers(g_journal.Get());

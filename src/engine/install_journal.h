@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/portable/setup_string.h"
+#include "foundation/portable/win32_failure.h"
 
 /// "<local application data>\Korvane Setup\recovery.txt"; empty when that folder cannot be found or the path is
 /// too long (a shared folder is never taken instead).
@@ -13,24 +14,24 @@ SetupString RecoveryJournalPath();
 /// find it knows that the journal's writer is gone, whoever else holds the file.
 SetupString JournalWriterSignName();
 
-/// Starts the journal of an installation attempt; false (with the system's error code) when it cannot be
-/// written, or when a journal that was not acted upon is in its place (ERROR_FILE_EXISTS: it is kept). The
-/// file stays open without write or delete sharing until the attempt ends.
-bool BeginInstallJournal(const char* tempFolder, const char* installFolder, unsigned long& errorCode);
+/// Starts the journal of an installation attempt; a failure when it cannot be written, or when a journal that
+/// was not acted upon is in its place (ERROR_FILE_EXISTS: it is kept). The file stays open without write or
+/// delete sharing until the attempt ends.
+Win32Failure BeginInstallJournal(const char* tempFolder, const char* installFolder);
 /// How far a line must have gone when it is appended.
 enum class JournalWrite {
     Flushed,  ///< on the disk: the line, and every line before it
     Cached,   ///< handed to the system: it outlives the process, not a power cut before the next flush
 };
-/// Appends a line (flushed to disk unless asked otherwise); false when that fails (true when no journal is open).
-bool AppendToInstallJournal(const SetupString& line, unsigned long& errorCode,
-                            JournalWrite write = JournalWrite::Flushed);
+/// Appends a line (flushed to disk unless asked otherwise); a failure when that fails (none when no journal is
+/// open).
+Win32Failure AppendToInstallJournal(const SetupString& line, JournalWrite write = JournalWrite::Flushed);
 /// Before a rollback: a journal whose files were marked final says so no longer ("rollback" appended, or, when that
 /// cannot be written, the journal cut back to before its "final" line). False when neither worked: the journal
 /// still says the files are final, and a start that read it would delete backups not yet put back.
 bool WithdrawFinalMark();
 /// The message of a step that could not write the journal: nothing may be touched without it.
-SetupString JournalFailureMessage(unsigned long errorCode);
+SetupString JournalFailureMessage(const Win32Failure& failure);
 /// Closes the journal and keeps the file, as the end of the process would.
 void CloseInstallJournal();
 /// Closes the journal and deletes it: the program folder is consistent again.

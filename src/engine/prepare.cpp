@@ -8,17 +8,14 @@
 #include "engine/portable/install_state.h"
 #include "foundation/folders.h"
 #include "foundation/portable/install_choices.h"
-#include "resources/resource.h"
 #include "integration/folder_probes.h"
+#include "resources/resource.h"
 
 namespace {
 
 // Only the bytes the build packed: a package damaged on its way to the user is refused before anything is made.
 bool OpenApplicationArchive(InstallState& state) {
-    PackageArchive archive;
-    if (OpenPackageResource(IDR_PACKAGE, archive) != PackageOpening::Opened) return false;
-    archive.Detach(&state.archiveIndex, &state.archiveCopy);
-    return true;
+    return OpenPackageResource(IDR_PACKAGE, state.package) == PackageOpening::Opened;
 }
 
 // The last generated backup folder and the folder it was generated in (the user's temporary folder, or the
@@ -97,9 +94,9 @@ void RecoverEarlierAttempt(const InstallChoices& choices) {
 }
 
 int StartJournal(const InstallChoices& choices, SetupString& error) {
-    unsigned long code = 0;
-    if (BeginInstallJournal(choices.TempFolder.c_str(), choices.InstallFolder.c_str(), code)) return 1;
-    error = JournalFailureMessage(code);
+    const Win32Failure failure = BeginInstallJournal(choices.TempFolder.c_str(), choices.InstallFolder.c_str());
+    if (!failure) return 1;
+    error = JournalFailureMessage(failure);
     return 0;
 }
 
@@ -115,8 +112,11 @@ int StartJournal(const InstallChoices& choices, SetupString& error) {
         error = kBrokenPackageText;
         return 0;
     }
-    state.entryCount = static_cast<int32_t>(state.archiveIndex->count);
-    state.stepTotal = InstallStepTotal(state.entryCount);
+    // A package without files is refused as damaged, as its first file step would refuse it.
+    if (state.package.Count() == 0) {
+        error = kBrokenPackageText;
+        return 0;
+    }
     step.progress.ShowPosition(0);
 
     RecoverEarlierAttempt(choices);
@@ -141,13 +141,10 @@ int StartJournal(const InstallChoices& choices, SetupString& error) {
         error.Format("ERROR: Cannot write to destination folder:\n\n%s", destination.c_str());
         return 0;
     }
-    const int32_t count = state.entryCount + 1;
-    state.backups = new (std::nothrow) FileBackupRecord[count];
-    if (state.backups == nullptr) {
-        error = "Low on memory";
-        return 0;
-    }
-    state.backupCount = count;
+    // Made once the folders are there: each file's undo follows from what the program folder holds now.
+    state.plan =
+        MakeInstallPlan(state.package, choices.InstallFolder.c_str(), choices.TempFolder.c_str(), PathExists);
+    state.backups.assign(state.plan.files.size(), FileBackupRecord());
     return StartJournal(choices, error);
 }
 
@@ -157,9 +154,10 @@ int PrepareInstallation(const InstallStepContext& step) {
     try {
         return Prepare(step);
     } catch (int) {
-        step.error = "Low on memory";
-        return 0;
+    } catch (const std::bad_alloc&) {
     }
+    step.error = "Low on memory";
+    return 0;
 }
 
 void StartFreshBackupFolder(InstallSession& session) {
@@ -169,7 +167,8 @@ void StartFreshBackupFolder(InstallSession& session) {
 }
 
 bool DeleteBackupsAndTempFolder(InstallSession& session, bool removeTempFolder) {
-    return DeleteBackups(session.state.backups, session.state.backupCount, session.choices.TempFolder.c_str(),
+    std::vector<FileBackupRecord>& backups = session.state.backups;
+    return DeleteBackups(backups.data(), static_cast<int32_t>(backups.size()), session.choices.TempFolder.c_str(),
                          removeTempFolder);
 }
 

@@ -118,8 +118,7 @@ bool DetectPreviousVersion(SetupString* installed) {
     RegistryRead status = RegistryRead::Absent;
     const SetupString version = ReadSetting(HKEY_CURRENT_USER, "ver", "0", &status);
     if (installed != nullptr) *installed = version;
-    const int readStatus = status == RegistryRead::Read ? 1 : status == RegistryRead::Absent ? 0 : -1;
-    return IsRemovableVersion(version.c_str(), readStatus);
+    return IsRemovableVersion(version.c_str(), status);
 }
 
 bool RemovePreviousVersion(InstallProgress& progress, int& errorCode) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "foundation/portable/registry_read.h"
 #include "foundation/portable/setup_string.h"
 #include "foundation/win_handles.h"
 
@@ -21,12 +22,6 @@ enum class TextBytes {
     SystemCode,
 };
 
-/// What a read found.
-enum class RegistryRead {
-    Read,    ///< the value is there, of the type asked for
-    Absent,  ///< no such key or value, a value of another type, or a text without data
-    Failed,  ///< any other failure (no access, no room for the data)
-};
 
 /// A text value as read: `text` holds it only when `status` is Read. `error` is the system's code of the call that
 /// failed, 0 when none did (also when the value was of another type).

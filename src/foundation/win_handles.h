@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "foundation/portable/win32_failure.h"
+
 namespace win {
 
 /// Owner of a handle value closed by `Closer` unless `Closer::Empty` says it holds nothing. An empty owner keeps
@@ -256,4 +258,10 @@ private:
 inline DWORD LastErrorOr(DWORD fallback) {
     const DWORD error = GetLastError();
     return error != 0 ? error : fallback;
+}
+
+/// The failure of the call just made while `doing` what it says: the thread's last error, or `fallback` when the
+/// call set none.
+inline Win32Failure LastFailure(const char* doing, DWORD fallback) {
+    return Win32Failure{LastErrorOr(fallback), doing};
 }

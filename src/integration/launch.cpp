@@ -39,30 +39,30 @@ bool Started(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; 
 
 }  // namespace
 
-int CloseRunningCopies(unsigned timeoutMs) {
+CopiesClosing CloseRunningCopies(unsigned timeoutMs) {
     const DWORD start = GetTickCount();
     const UINT message = RegisterWindowMessageA(product::kCloseMessage);
-    if (message == 0) return -1;
+    if (message == 0) return CopiesClosing::CannotAsk;
     PostMessageA(HWND_BROADCAST, message, 1, 0);
     // The broadcast does not tell when a program has gone: each window left is asked directly and waited for.
     for (HWND window = FindProgramWindow(); window != nullptr; window = FindProgramWindow()) {
         PostMessageA(window, message, 1, 0);
         const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return 0;
+        if (elapsed >= timeoutMs) return CopiesClosing::TimedOut;
         WaitForProgramOf(window, timeoutMs - elapsed);
     }
-    return 1;
+    return CopiesClosing::AllClosed;
 }
 
-int LaunchInstalledProgram(const char* fileName) {
+bool LaunchInstalledProgram(const char* fileName) {
     SetupString folder = ReadSetting(HKEY_CURRENT_USER, "InstallFolder", "");
     folder.Trim(kBlanks);
-    if (folder.Empty()) return 0;
+    if (folder.Empty()) return false;
     SetupString path = WithTrailingSeparator(folder.c_str());
     path.Append(fileName != nullptr ? fileName : product::kMainExecutable);
     // The shell may hand the launch to extensions that are COM objects.
     const win::ComApartment com(win::ComApartment::Kind::Com);
-    return Started(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) ? 1 : 0;
+    return Started(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
 }
 
 void OpenWebPage(const char* text, bool vendorPage) {

@@ -136,7 +136,8 @@ int InstallSettingsStep(const InstallStepContext& step) {
     }
     if (!allWritten) {
         step.glitchReport = 1;
-        step.error.Format("ERROR: Writing values to System Registry...\n(Please report it to %s)", product::kSupportEmail);
+        step.error.Format("ERROR: Writing values to System Registry...\n(Please report it to %s)",
+                          product::kSupportEmail);
     }
     return 1;
 }

@@ -86,7 +86,7 @@ void OfferInstalledVersion() {
         "only.)\n\nDo you want to run the installed program?",
         product::kVersion);
     if (SetupMessageBox(question.c_str(), kBoxErrorYesNo, nullptr) != IDYES) return;
-    if (LaunchInstalledProgram(nullptr) != 0) return;
+    if (LaunchInstalledProgram(nullptr)) return;
     SetupMessageBox(
         "Cannot run installed program.\nConnect to the Internet and click OK. The installation will open the web "
         "site for you to download the latest version of the program.",

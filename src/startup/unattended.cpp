@@ -138,16 +138,17 @@ bool ChooseFolder(const FolderPage& page, const SetupString& given) {
     return TakeFolder(page, suggested);
 }
 
-// What the log says when the steps of a kind begin, in the order of InstallStepKind.
-const char* const kStepNames[] = {"preparing", "installing the files", "installing the data folder and shortcuts",
-                                  "writing the settings", "registering the uninstallation", ""};
+// What the log says when the actions of a kind begin, in the order of ActionKind.
+const char* const kActionNames[] = {"preparing", "installing the files", "installing the data folder and shortcuts",
+                                    "writing the settings", "registering the uninstallation"};
 
 // Puts back what the steps did, as the wizard does, and logs every file that could not be put back as it
 // was; true when all were.
 bool AbandonAndLog(InstallSession& session, InstallProgress& progress) {
     const SetupString unrestored = AbandonInstallation(session, progress);
     if (!unrestored.Empty()) LogRunLine(unrestored.c_str());
-    const SetupString leftovers = ListRollbackLeftovers(session.state.backups, session.state.backupCount);
+    const std::vector<FileBackupRecord>& backups = session.state.backups;
+    const SetupString leftovers = ListRollbackLeftovers(backups.data(), static_cast<int32_t>(backups.size()));
     if (leftovers.Empty()) return true;
     LogRunLine(leftovers.c_str());
     return false;
@@ -176,12 +177,15 @@ int RunInstallSteps(InstallSession& session, bool withProgress) {
     ResetInstallState(state);
     bool settingsFailed = false;
     bool registrationFailed = false;
-    InstallStepKind shown = InstallStepKind::Invalid;
+    const PlannedAction* shown = nullptr;
     for (;;) {
-        const InstallStepKind kind = ChooseInstallStep(state.stepIndex, state.entryCount).kind;
-        if (kind != shown) LogRunLine(kStepNames[static_cast<int>(kind)]);
-        shown = kind;
-        const bool last = kind == InstallStepKind::Finish;
+        const PlannedAction* action = state.DueAction();
+        // Nothing due before the registration has run: the plan is broken.
+        if (action == nullptr) return RolledBackCode(session, progress, kExitRolledBack);
+        const ActionKind kind = action->kind;
+        if (shown == nullptr || shown->kind != kind) LogRunLine(kActionNames[static_cast<int>(kind)]);
+        shown = action;
+        const bool last = kind == ActionKind::Register;
         SetupString error("");
         int32_t glitchReport = 0;
         if (!RunDueInstallStep(session, progress, error, glitchReport)) {
@@ -191,7 +195,7 @@ int RunInstallSteps(InstallSession& session, bool withProgress) {
         if (!error.Empty()) {
             // The steps that go on after a failure of theirs: the settings and the uninstall entry.
             LogRunLine(error.c_str());
-            (kind == InstallStepKind::Settings ? settingsFailed : registrationFailed) = true;
+            (kind == ActionKind::Settings ? settingsFailed : registrationFailed) = true;
         }
         if (last) break;
         window.Pump();

@@ -99,7 +99,7 @@ INT_PTR OnTimer(HWND page, WPARAM timer) {
 
 // Leaving for the Finished page after the last step: the archive's memory and the backup records go.
 INT_PTR OnKillActive(HWND) {
-    if (g_install.stepTotal != 0 && g_install.stepIndex == g_install.stepTotal) ResetInstallState(g_install);
+    if (g_install.StepTotal() != 0 && g_install.stepIndex == g_install.StepTotal()) ResetInstallState(g_install);
     return FALSE;
 }
 

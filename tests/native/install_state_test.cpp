@@ -7,29 +7,54 @@
 #include <string>
 #include <vector>
 
+#include "engine/portable/package_writer.h"
+
 namespace {
 
+// An archive of `count` small entries, the first of them the codec probe.
+PackageArchive ArchiveOf(uint32_t count) {
+    std::vector<PackageFile> files;
+    for (uint32_t i = 0; i < count; ++i)
+        files.push_back({i == 0 ? std::string("__cdca.lx") : "file" + std::to_string(i) + ".dat", {1, 2, 3}});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    PackageArchive archive;
+    EXPECT_TRUE(WritePackageArchive(files, 7, &bytes, &error)) << error;
+    EXPECT_TRUE(archive.Open(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return archive;
+}
+
+bool NothingThere(const char*) { return false; }
+
 TEST(InstallSteps, FollowTheFixedOrderForAnArchiveOf101Entries) {
-    const int32_t n = 101;
-    EXPECT_EQ(InstallStepTotal(n), 106);
+    InstallState state;
+    ASSERT_NE(state.DueAction(), nullptr);  // before the plan: the preparation, which makes it
+    EXPECT_EQ(state.DueAction()->kind, ActionKind::Prepare);
+    state.package = ArchiveOf(101);
+    state.plan = MakeInstallPlan(state.package, "C:\\Korvane", "C:\\Temp\\instrb0001.02", NothingThere);
+    EXPECT_EQ(state.StepTotal(), 106);
     struct Case {
         int32_t step;
-        InstallStepKind kind;
+        ActionKind kind;
         int32_t fileIndex;
     };
     const Case cases[] = {
-        {0, InstallStepKind::Prepare, 0},     {1, InstallStepKind::File, 0},
-        {2, InstallStepKind::File, 1},        {102, InstallStepKind::File, 101},
-        {103, InstallStepKind::Shortcuts, 0}, {104, InstallStepKind::Settings, 0},
-        {105, InstallStepKind::Finish, 0},    {106, InstallStepKind::Invalid, 0},
-        {-1, InstallStepKind::Invalid, 0},
+        {0, ActionKind::Prepare, 0},     {1, ActionKind::File, 0},     {2, ActionKind::File, 1},
+        {102, ActionKind::File, 101},    {103, ActionKind::Shortcuts, 0}, {104, ActionKind::Settings, 0},
+        {105, ActionKind::Register, 0},
     };
     for (const Case& c : cases) {
-        const InstallStepChoice choice = ChooseInstallStep(c.step, n);
-        EXPECT_EQ(choice.kind, c.kind) << c.step;
-        if (c.kind == InstallStepKind::File) {
-            EXPECT_EQ(choice.fileIndex, c.fileIndex) << c.step;
+        state.stepIndex = c.step;
+        const PlannedAction* action = state.DueAction();
+        ASSERT_NE(action, nullptr) << c.step;
+        EXPECT_EQ(action->kind, c.kind) << c.step;
+        if (c.kind == ActionKind::File) {
+            EXPECT_EQ(action->file, c.fileIndex) << c.step;
         }
+    }
+    for (const int32_t beyond : {106, -1}) {
+        state.stepIndex = beyond;
+        EXPECT_EQ(state.DueAction(), nullptr) << beyond;
     }
 }
 
@@ -119,21 +144,21 @@ TEST(Rollback, DeepestTargetsComeFirstAndEmptyOnesLast) {
 }
 
 TEST(InstallStateLifetime, ResetFreesEverythingAndReturnsToTheStart) {
-    g_install.stepIndex = 7;
-    g_install.stopFlag = 1;
-    g_install.stepTotal = 106;
-    g_install.entryCount = 101;
-    g_install.backups = new FileBackupRecord[3];
-    g_install.backups[1].backupPath = "C:\\T\\1.081";
-    g_install.backupCount = 3;
-    ResetInstallState(g_install);
-    EXPECT_EQ(g_install.stepIndex, 0);
-    EXPECT_EQ(g_install.stopFlag, 0);
-    EXPECT_EQ(g_install.stepTotal, 0);
-    EXPECT_EQ(g_install.entryCount, 0);
-    EXPECT_EQ(g_install.backups, nullptr);
-    EXPECT_EQ(g_install.backupCount, 0);
-    ResetInstallState(g_install);  // a second reset is harmless
+    InstallState state;
+    state.stepIndex = 7;
+    state.stopFlag = 1;
+    state.package = ArchiveOf(3);
+    state.plan = MakeInstallPlan(state.package, "C:\\Korvane", "C:\\T", NothingThere);
+    state.backups.resize(4);
+    state.backups[1].backupPath = "C:\\T\\1.081";
+    ResetInstallState(state);
+    EXPECT_EQ(state.stepIndex, 0);
+    EXPECT_EQ(state.stopFlag, 0);
+    EXPECT_EQ(state.StepTotal(), 0);
+    EXPECT_FALSE(state.package.IsOpen());
+    EXPECT_TRUE(state.plan.files.empty());
+    EXPECT_TRUE(state.backups.empty());
+    ResetInstallState(state);  // a second reset is harmless
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST(PackageArchiveReader, EveryKeyRoundTripsByHand) {
     }
 }
 
-TEST(PackageArchiveOwner, OpenResetMoveAndDetach) {
+TEST(PackageArchiveOwner, OpenResetAndMove) {
     const Bytes one = OneEntryArchive();
     const Bytes empty = Raw().Word(0).Word(13).Magic().Get();
     PackageArchive a;
@@ -328,14 +328,9 @@ TEST(PackageArchiveOwner, OpenResetMoveAndDetach) {
     EXPECT_EQ(c.Count(), 1u);
     EXPECT_EQ(c.CopySize(), 30u);
 
-    PackageIndex* index = nullptr;
-    uint8_t* copy = nullptr;
-    c.Detach(&index, &copy);
-    EXPECT_FALSE(c.IsOpen());
-    ASSERT_NE(index, nullptr);
-    EXPECT_STREQ(index->Entries()[0].name, "a.txt");
-    FreePackageArchive(index, copy);
     c.Reset();
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(c.Count(), 0u);
 }
 
 // --- The writer, and the round trip through the reader ---

@@ -52,8 +52,7 @@ struct Removal {
 void RollBackAFileCreatedIn(const std::string& folder) {
     const std::string file = folder + "\\created.txt";
     driver::WriteFileText(file, "installed");
-    g_install.backups = new FileBackupRecord[1];
-    g_install.backupCount = 1;
+    g_install.backups.resize(1);
     g_install.backups[0].state = kBackupCreated;
     g_install.backups[0].targetPath = file.c_str();
     RestorePreviousFiles(Session(), Quiet());

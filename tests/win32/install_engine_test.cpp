@@ -171,7 +171,7 @@ protected:
 
 TEST_F(InstallEngine, FullRunInstallsEveryFileAndRemovesTheGeneratedTempFolder) {
     ASSERT_EQ(InstallFresh(), "");
-    EXPECT_EQ(g_install.stepTotal, 106);
+    EXPECT_EQ(g_install.StepTotal(), 106);
     EXPECT_EQ(g_install.stepIndex, 106);
     ExpectPayloadInstalled();
     EXPECT_EQ(driver::ReadFileText(program_ + "\\__cdca.lx"), driver::ReadFileText(program_ + "\\__cdcb.lx"));
@@ -403,9 +403,8 @@ TEST_F(InstallEngine, RecoveryLeavesAHeldJournalAloneAndOnlyCleansUpAfterFinalFi
         ASSERT_TRUE(writer.Valid());
         EXPECT_FALSE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
         EXPECT_TRUE(FileExists(target));
-        unsigned long code = 0;
-        EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
-        EXPECT_EQ(code, static_cast<unsigned long>(ERROR_ALREADY_EXISTS));
+        EXPECT_EQ(BeginInstallJournal(temp.c_str(), program_.c_str()).code,
+                  static_cast<uint32_t>(ERROR_ALREADY_EXISTS));
         EXPECT_EQ(driver::ReadFileText(RecoveryJournalPath().c_str()), journal);
     }
 
@@ -464,7 +463,6 @@ TEST_F(InstallEngine, AJournalHeldByAnotherProgramIsRecoveredAndNeverWrittenOver
         SCOPED_TRACE(holder.what);
         layDeadRun();
         SetupString report;
-        unsigned long code = 0;
         {
             const win::FileHandle held(
                 CreateFileA(journal.c_str(), GENERIC_READ, holder.sharing, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -472,20 +470,21 @@ TEST_F(InstallEngine, AJournalHeldByAnotherProgramIsRecoveredAndNeverWrittenOver
             EXPECT_EQ(RecoverInterruptedInstallation(report, temp.c_str(), nullptr), holder.recovered);
             EXPECT_EQ(FileExists(target), !holder.recovered);
             if (!holder.recovered) {
-                EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
+                EXPECT_TRUE(BeginInstallJournal(temp.c_str(), program_.c_str()));
             }
         }
         if (!holder.recovered) {
             // Let go of, the journal is still the dead run's, and the next installation does not begin over it.
-            EXPECT_FALSE(BeginInstallJournal(temp.c_str(), program_.c_str(), code));
-            EXPECT_EQ(code, static_cast<unsigned long>(ERROR_FILE_EXISTS));
+            EXPECT_EQ(BeginInstallJournal(temp.c_str(), program_.c_str()).code,
+                      static_cast<uint32_t>(ERROR_FILE_EXISTS));
             EXPECT_NE(driver::ReadFileText(journal).find("new\t" + target), std::string::npos);
             ASSERT_TRUE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
             EXPECT_FALSE(FileExists(target));
         }
         // What was acted upon is not acted upon again (a journal that could not be deleted was emptied).
         EXPECT_FALSE(RecoverInterruptedInstallation(report, temp.c_str(), nullptr));
-        ASSERT_TRUE(BeginInstallJournal(temp.c_str(), program_.c_str(), code)) << code;
+        const Win32Failure started = BeginInstallJournal(temp.c_str(), program_.c_str());
+        ASSERT_FALSE(started) << started.code << " " << started.doing;
         DiscardInstallJournal();
         EXPECT_FALSE(FileExists(journal));
     }
@@ -602,7 +601,7 @@ TEST_F(InstallEngine, RollbackThatCannotPutFilesBackNamesEachOfThem) {
     ASSERT_TRUE(reader.Valid() && keeper.Valid());
     EXPECT_NE(RunInstallation(), "");
     EXPECT_EQ(lastStep_, 51);
-    const std::string leftovers = ListRollbackLeftovers(g_install.backups, g_install.backupCount).c_str();
+    const std::string leftovers = RollbackLeftovers().c_str();
     EXPECT_NE(leftovers.find("not restored: " + replaced), std::string::npos) << leftovers;
     EXPECT_NE(leftovers.find("not removed: " + added), std::string::npos) << leftovers;
     EXPECT_EQ(std::count(leftovers.begin(), leftovers.end(), '\n'), 1) << leftovers;
@@ -628,7 +627,7 @@ TEST_F(InstallEngine, AFileNeverOpenedForWritingIsNotReportedAsNotRestored) {
     const std::string error = RunInstallation();
     EXPECT_EQ(lastStep_, 4);
     EXPECT_NE(error.find(") Cannot install the following file:\n\n" + held), std::string::npos) << error;
-    EXPECT_STREQ(ListRollbackLeftovers(g_install.backups, g_install.backupCount).c_str(), "");
+    EXPECT_STREQ(RollbackLeftovers().c_str(), "");
     EXPECT_EQ(lastUnrestored_, "");
     reader.Reset();
     EXPECT_EQ(Differences(before, SnapshotOf(program_)), "");
@@ -882,7 +881,7 @@ TEST_F(InstallEngine, BrokenArchiveFailsStepZeroWithAGlitchReport) {
     EXPECT_STREQ(error.c_str(),
                  "FATAL ERROR: Installation package is broken...\n(Please report it to our technical support.)");
     EXPECT_EQ(glitch, 1);
-    EXPECT_EQ(g_install.stepTotal, 0);
+    EXPECT_EQ(g_install.StepTotal(), 0);
     EXPECT_EQ(g_install.stepIndex, 0);
     g_setup.instance = setup_;
 }

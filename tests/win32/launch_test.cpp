@@ -70,15 +70,15 @@ TEST(WaitHandlingMessages, AnswersOtherThreadsAndKeepsTheWizardFromInput) {
 TEST(CloseRunningCopies, NoCopyRunningAnswersWithoutWaiting) {
     ASSERT_FALSE(StandInShown());
     // Nothing to wait for: even an endless timeout returns at once.
-    EXPECT_EQ(CloseRunningCopies(INFINITE), 1);
+    EXPECT_EQ(CloseRunningCopies(INFINITE), CopiesClosing::AllClosed);
 }
 
 TEST(CloseRunningCopies, ClosesARunningStandIn) {
     driver::Process process = driver::Process::Start(driver::BuiltFile("KVR_STANDIN"), "");
     ASSERT_TRUE(process.Started());
     ASSERT_TRUE(driver::WaitUntil(StandInShown, 10000));
-    EXPECT_EQ(CloseRunningCopies(0), 0);  // a window exists and no time is given to close it
-    EXPECT_EQ(CloseRunningCopies(5000), 1);
+    EXPECT_EQ(CloseRunningCopies(0), CopiesClosing::TimedOut);  // a window exists and no time is given to close it
+    EXPECT_EQ(CloseRunningCopies(5000), CopiesClosing::AllClosed);
     EXPECT_EQ(FindWindowA(product::kMainWindowClass, nullptr), nullptr);
     EXPECT_TRUE(process.WaitForExit(5000));
 }
@@ -132,7 +132,7 @@ private:
 TEST(CloseRunningCopies, KeepsAskingACopyThatTakesLongerToClose) {
     const ReluctantCopy copy;
     ASSERT_TRUE(StandInShown());
-    EXPECT_EQ(CloseRunningCopies(driver::kDefaultTimeoutMs), 1);
+    EXPECT_EQ(CloseRunningCopies(driver::kDefaultTimeoutMs), CopiesClosing::AllClosed);
     EXPECT_EQ(copy.Requests(), 3);
     EXPECT_FALSE(StandInShown());
 }
@@ -154,7 +154,7 @@ TEST(CloseRunningCopies, ClosesEveryRunningProgramOfThePackage) {
         driver::Process process = driver::Process::Start(folder + program.file, "");
         ASSERT_TRUE(process.Started());
         ASSERT_TRUE(driver::WaitUntil([&] { return FindWindowA(program.windowClass, nullptr) != nullptr; }, 10000));
-        EXPECT_EQ(CloseRunningCopies(5000), 1);
+        EXPECT_EQ(CloseRunningCopies(5000), CopiesClosing::AllClosed);
         EXPECT_FALSE(process.Running());
         EXPECT_EQ(FindWindowA(program.windowClass, nullptr), nullptr);
     }
@@ -170,7 +170,7 @@ TEST(CloseRunningCopies, GivesUpAfterTheTimeoutWhenTheWindowStays) {
     HWND stubborn = CreateWindowA(product::kMainWindowClass, "stubborn", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     ASSERT_NE(stubborn, nullptr);
-    EXPECT_EQ(CloseRunningCopies(300), 0);
+    EXPECT_EQ(CloseRunningCopies(300), CopiesClosing::TimedOut);
     EXPECT_TRUE(IsWindow(stubborn));
     DestroyWindow(stubborn);
     UnregisterClassA(product::kMainWindowClass, windowClass.hInstance);

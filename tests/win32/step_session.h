@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/portable/install_state.h"
+#include "engine/portable/journal_text.h"
 #include "foundation/portable/install_choices.h"
 #include "integration/install_step.h"
 
@@ -17,4 +18,9 @@ inline InstallProgress& Quiet() {
 
 inline InstallStepContext StepContext(SetupString& error, int32_t& glitch) {
     return {Session(), Quiet(), error, glitch, g_install.cancellable};
+}
+
+/// What the last rollback of the program's session could not put back.
+inline SetupString RollbackLeftovers() {
+    return ListRollbackLeftovers(g_install.backups.data(), static_cast<int32_t>(g_install.backups.size()));
 }

@@ -1,9 +1,12 @@
-// The installation's process-wide state and the fixed plan of its steps.
+// The state of an installation run: the package, the plan made from it, where
+// the steps have got to and what each file step did.
 // Portable: no Windows headers here.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/portable/install_plan.h"
 #include "engine/portable/package_archive.h"
 #include "foundation/portable/setup_string.h"
 
@@ -25,40 +28,28 @@ struct FileBackupRecord {
 };
 
 struct InstallState {
-    InstallState() = default;
-    InstallState(const InstallState&) = delete;
-    InstallState& operator=(const InstallState&) = delete;
-    ~InstallState();
-
-    int32_t stepIndex = 0;   ///< the step the next tick runs
-    int32_t stopFlag = 0;    ///< 1: ticks do nothing (failed, finished, or a cancel being confirmed)
-    int32_t busy = 0;        ///< a tick is running its step (its message boxes let further ticks in)
-    int32_t stepTotal = 0;   ///< N + 5 once step 0 ran
-    int32_t entryCount = 0;  ///< N, the application archive's entries
-    FileBackupRecord* backups = nullptr;
-    int32_t backupCount = 0;  ///< N + 1
-    PackageIndex* archiveIndex = nullptr;
-    uint8_t* archiveCopy = nullptr;
+    int32_t stepIndex = 0;  ///< the action the next step runs, an index into plan.actions
+    int32_t stopFlag = 0;   ///< 1: ticks do nothing (failed, finished, or a cancel being confirmed)
+    int32_t busy = 0;       ///< a tick is running its step (its message boxes let further ticks in)
+    PackageArchive package; ///< the application's archive, in memory from the first action on
+    InstallPlan plan;       ///< made by the first action, once the package is open and the folders made
+    /// What each planned file's step did, by the file's index in the plan: what a rollback undoes.
+    std::vector<FileBackupRecord> backups;
     /// 1 from the start of the steps until the shortcut step begins; Cancel is refused while 0. Not reset.
     int32_t cancellable = 0;
+
+    /// The number of actions; 0 until the plan is made.
+    int32_t StepTotal() const { return static_cast<int32_t>(plan.actions.size()); }
+    /// The action the next step runs: the preparation, which makes the plan, then the plan's actions in turn;
+    /// null once they have all run.
+    const PlannedAction* DueAction() const;
 };
 
 extern InstallState g_install;
 
-/// Frees the archive copy, its index and the backup records; back to "not started".
+/// Frees the archive, the plan and the backup records; back to "not started".
 void ResetInstallState(InstallState& state);
 
-enum class InstallStepKind { Prepare, File, Shortcuts, Settings, Finish, Invalid };
-
-struct InstallStepChoice {
-    InstallStepKind kind;
-    int32_t fileIndex;  ///< for File steps: 0..N
-};
-
-/// The step that index `step` runs for an archive of `entryCount` entries.
-InstallStepChoice ChooseInstallStep(int32_t step, int32_t entryCount);
-/// N + 5: preparation, N + 1 files, shortcuts, settings, finish.
-int32_t InstallStepTotal(int32_t entryCount);
 /// Progress bar position (range 0..256) after step `step`; 0 while the total is unknown.
 int32_t InstallProgressPosition(int32_t step, int32_t stepTotal);
 

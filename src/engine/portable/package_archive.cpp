@@ -168,10 +168,3 @@ void PackageArchive::Reset() {
     copySize_ = 0;
 }
 
-void PackageArchive::Detach(PackageIndex** index, uint8_t** copy) {
-    *index = index_;
-    *copy = copy_;
-    index_ = nullptr;
-    copy_ = nullptr;
-    copySize_ = 0;
-}

@@ -67,9 +67,6 @@ public:
     bool Open(const void* bytes, uint32_t size, const PackageDigest* expected = nullptr);
     /// Frees the pair; the owner is then empty.
     void Reset();
-    /// Gives up ownership: the caller receives the pair (or two nulls when
-    /// empty) and must free it; the owner is then empty.
-    void Detach(PackageIndex** index, uint8_t** copy);
 
     bool IsOpen() const { return index_ != nullptr; }
     /// Entry count; 0 when empty.

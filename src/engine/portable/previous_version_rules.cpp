@@ -1,7 +1,7 @@
 #include "engine/portable/previous_version_rules.h"
 
-bool IsRemovableVersion(const char* installed, int readStatus) {
-    if (readStatus == 0) return false;
+bool IsRemovableVersion(const char* installed, RegistryRead read) {
+    if (read == RegistryRead::Absent) return false;
     SetupString version(installed);
     SetupString reference(kRemovableVersion);
     KeepVersionChars(version);
