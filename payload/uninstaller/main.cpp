@@ -305,13 +305,13 @@ bool HandOverToTemporaryCopy(const std::string& program_folder) {
     if (!GetTempPathA(sizeof temp, temp)) return false;
     const std::string bytes = OwnFileBytes();
     SetupString folder;
-    if (bytes.empty() || CreateFreshFolder(WithTrailingSeparator(temp), UninstallerCopyFolderName, folder) != 0)
+    if (bytes.empty() || CreateFreshFolder(WithTrailingSeparator(temp), UninstallerCopyFolderName, folder))
         return false;
     const std::string copy_path = std::string(folder.c_str()) + "uninst_kvr.exe";
     win::FileHandle locked;
-    const bool started = WriteLockedFile(copy_path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         static_cast<uint32_t>(bytes.size()), locked) == 0 &&
-                         StartTemporaryCopy(copy_path, program_folder, temp);
+    const bool written = !WriteLockedFile(copy_path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                                          static_cast<uint32_t>(bytes.size()), locked);
+    const bool started = written && StartTemporaryCopy(copy_path, program_folder, temp);
     locked.Reset();
     if (!started) {
         DeleteFileA(copy_path.c_str());

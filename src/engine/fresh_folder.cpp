@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr char kCreatingFreshFolder[] = "creating a new folder";
+
 // A name clash this many times in a row means something other than chance is at work.
 constexpr int kDraws = 64;
 
@@ -41,40 +43,33 @@ uint32_t DrawUnpredictableNumber(RandomSources sources) {
     return (static_cast<uint32_t>(std::rand()) << 16) ^ static_cast<uint32_t>(std::rand());
 }
 
-DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
-                        const FolderProtection& protection) {
+Win32Failure CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
+                               const FolderProtection& protection) {
     for (int draw = 0; draw < kDraws; ++draw) {
         SetupString folder = Concat(parent, name(DrawUnpredictableNumber()).c_str());
         if (CreateProtectedFolder(folder.c_str(), protection)) {
             created = WithTrailingSeparator(folder.c_str());
-            return 0;
+            return kNoFailure;
         }
-        const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS) return error != 0 ? error : ERROR_CANNOT_MAKE;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return LastFailure(kCreatingFreshFolder, ERROR_CANNOT_MAKE);
     }
-    return ERROR_ALREADY_EXISTS;
+    return Win32Failure{ERROR_ALREADY_EXISTS, kCreatingFreshFolder};
 }
 
-DWORD WriteLockedFile(const char* path, const uint8_t* bytes, uint32_t size, win::FileHandle& locked,
-                      LockedFileStep* failed) {
-    LockedFileStep ignored;
-    LockedFileStep& step = failed != nullptr ? *failed : ignored;
+Win32Failure WriteLockedFile(const char* path, const uint8_t* bytes, uint32_t size, win::FileHandle& locked) {
     {
-        step = LockedFileStep::Create;
         const win::FileHandle file(
             CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid()) return LastErrorOr(ERROR_CANNOT_MAKE);
-        step = LockedFileStep::Write;
+        if (!file.Valid()) return LastFailure(kCreatingLockedFile, ERROR_CANNOT_MAKE);
         DWORD written = 0;
         if (!WriteFile(file.Get(), bytes, size, &written, nullptr) || written != size)
-            return LastErrorOr(ERROR_WRITE_FAULT);
+            return LastFailure(kWritingLockedFile, ERROR_WRITE_FAULT);
     }
     // Reading leaves the file free to be run, and nobody may write to, rename or delete it.
-    step = LockedFileStep::Lock;
     locked = win::FileHandle(
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!locked.Valid()) return LastErrorOr(ERROR_OPEN_FAILED);
-    if (HoldsExactly(locked.Get(), bytes, size)) return 0;
+    if (!locked.Valid()) return LastFailure(kLockingLockedFile, ERROR_OPEN_FAILED);
+    if (HoldsExactly(locked.Get(), bytes, size)) return kNoFailure;
     locked.Reset();
-    return ERROR_FILE_INVALID;
+    return Win32Failure{ERROR_FILE_INVALID, kLockingLockedFile};
 }

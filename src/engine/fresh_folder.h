@@ -22,17 +22,18 @@ enum class RandomSources {
 uint32_t DrawUnpredictableNumber(RandomSources sources = RandomSources::All);
 
 /// Creates a new folder in `parent` (which ends in a separator) named `name(number)` for a drawn number, with the
-/// access `protection` gives it there; when a folder or file of that name exists, another number is drawn. 0
-/// with `created` set to the new folder (ending in a separator), else the system's error code.
-DWORD CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
-                        const FolderProtection& protection = FolderProtection());
+/// access `protection` gives it there; when a folder or file of that name exists, another number is drawn. No
+/// failure with `created` set to the new folder (ending in a separator), else the failure.
+Win32Failure CreateFreshFolder(const SetupString& parent, SetupString (*name)(uint32_t), SetupString& created,
+                               const FolderProtection& protection = FolderProtection());
 
-/// The step of WriteLockedFile that failed.
-enum class LockedFileStep { Create, Write, Lock };
+/// What WriteLockedFile was doing when it failed: one of these texts, to be compared by address.
+inline constexpr char kCreatingLockedFile[] = "creating the file";
+inline constexpr char kWritingLockedFile[] = "writing the file";
+inline constexpr char kLockingLockedFile[] = "opening the file again, locked, and checking its bytes";
 
 /// Writes `bytes` into the new file `path` (never into an existing one) and opens it again as `locked` with no
 /// write or delete sharing, checking through that handle that it holds exactly those bytes: from then on nobody
-/// can change or replace the file until `locked` is let go (for a program: once it has started). 0, or the
-/// system's error code with `failed` (optional) set to the step that failed.
-DWORD WriteLockedFile(const char* path, const uint8_t* bytes, uint32_t size, win::FileHandle& locked,
-                      LockedFileStep* failed = nullptr);
+/// can change or replace the file until `locked` is let go (for a program: once it has started). No failure, or
+/// the failure of one of the three steps above.
+Win32Failure WriteLockedFile(const char* path, const uint8_t* bytes, uint32_t size, win::FileHandle& locked);

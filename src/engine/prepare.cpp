@@ -76,7 +76,7 @@ bool CreateGeneratedTempFolder(InstallChoices& choices) {
     const FolderProtection protection = ProtectionOutsideProfile(FolderAccess::Private);
     CreateFolderChain(g_generated.base.c_str(), protection);
     SetupString created;
-    if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created, protection) != 0) return false;
+    if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created, protection)) return false;
     choices.TempFolder = created;
     g_generated.path = created;
     return true;

@@ -45,18 +45,17 @@ SetupString UninstallerFolderName(uint32_t number) {
     return name;
 }
 
-// Writes the uninstaller into the new file `path`, locked against changes until it has started; 0 or the
-// system error code.
-int WriteUninstaller(InstallProgress& progress, const SetupString& path, const uint8_t* bytes, uint32_t size,
+// Writes the uninstaller into the new file `path`, locked against changes until it has started; a failure of
+// the write itself is told.
+Win32Failure WriteUninstaller(InstallProgress& progress, const SetupString& path, const uint8_t* bytes, uint32_t size,
                      win::FileHandle& locked) {
-    LockedFileStep failed = LockedFileStep::Create;
-    const DWORD error = WriteLockedFile(path.c_str(), bytes, size, locked, &failed);
-    if (error != 0 && failed == LockedFileStep::Write) {
+    const Win32Failure failure = WriteLockedFile(path.c_str(), bytes, size, locked);
+    if (failure.doing == kWritingLockedFile) {
         SetupString message;
         message.Format("ERROR: Cannot write to the following file:\n\n%s", path.c_str());
         progress.Tell(message.c_str());
     }
-    return static_cast<int>(error);
+    return failure;
 }
 
 // Sets an environment variable of this process (inherited by what it starts) for the life of the object.
@@ -138,12 +137,12 @@ bool RemovePreviousVersion(InstallProgress& progress, int& errorCode) {
     }
     // A folder of our own, new, so that nothing planted in the temporary folder is run or overwritten.
     SetupString folder;
-    errorCode = static_cast<int>(CreateFreshFolder(TempFolderPath(), UninstallerFolderName, folder));
+    errorCode = static_cast<int>(CreateFreshFolder(TempFolderPath(), UninstallerFolderName, folder).code);
     if (errorCode != 0) return false;
     const SetupString path = Concat(folder, kUninstallerName);
     const PackageEntry& entry = archive.Entry(0);
     win::FileHandle locked;
-    errorCode = WriteUninstaller(progress, path, archive.Data(entry), entry.size, locked);
+    errorCode = static_cast<int>(WriteUninstaller(progress, path, archive.Data(entry), entry.size, locked).code);
     if (errorCode == 0) errorCode = RunUninstaller(path, locked);
     locked.Reset();
     DeleteUninstaller(path);

@@ -30,14 +30,15 @@ TEST(FreshFolder, AFolderThatExistsIsNeverUsed) {
     ASSERT_TRUE(driver::WriteFileText(scratch + "\\taken\\planted.exe", "planted"));
     g_draws = 0;
     SetupString created;
-    ASSERT_EQ(CreateFreshFolder(WithTrailingSeparator(scratch.c_str()), TakenThenFree, created), 0u);
+    ASSERT_EQ(CreateFreshFolder(WithTrailingSeparator(scratch.c_str()), TakenThenFree, created).code, 0u);
     EXPECT_EQ(std::string(created.c_str()), scratch + "\\free-2\\");
     EXPECT_TRUE(driver::IsFolder(scratch + "\\free-2"));
     EXPECT_EQ(driver::ReadFileText(scratch + "\\taken\\planted.exe"), "planted");
 
     // A parent that cannot hold folders gives the system's error, not a folder elsewhere.
     ASSERT_TRUE(driver::WriteFileText(scratch + "\\file", "x"));
-    EXPECT_NE(CreateFreshFolder(WithTrailingSeparator((scratch + "\\file").c_str()), TakenThenFree, created), 0u);
+    const SetupString underAFile = WithTrailingSeparator((scratch + "\\file").c_str());
+    EXPECT_NE(CreateFreshFolder(underAFile, TakenThenFree, created).code, 0u);
     driver::RemoveTree(scratch);
 }
 
@@ -63,7 +64,7 @@ TEST(FreshFolder, LockedFileCannotBeChangedReplacedOrDeletedUntilLetGo) {
     const auto size = static_cast<uint32_t>(bytes.size());
 
     win::FileHandle locked;
-    ASSERT_EQ(WriteLockedFile(path.c_str(), data, size, locked), 0u);
+    ASSERT_EQ(WriteLockedFile(path.c_str(), data, size, locked).code, 0u);
     ASSERT_TRUE(locked.Valid());
     EXPECT_EQ(driver::ReadFileText(path), bytes) << "others may still read it (and run it)";
     const win::FileHandle writer(
@@ -77,9 +78,9 @@ TEST(FreshFolder, LockedFileCannotBeChangedReplacedOrDeletedUntilLetGo) {
 
     // An existing file is never written over.
     ASSERT_TRUE(driver::WriteFileText(path, "planted"));
-    LockedFileStep failed = LockedFileStep::Lock;
-    EXPECT_EQ(WriteLockedFile(path.c_str(), data, size, locked, &failed), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(failed, LockedFileStep::Create);
+    const Win32Failure failure = WriteLockedFile(path.c_str(), data, size, locked);
+    EXPECT_EQ(failure.code, static_cast<uint32_t>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(failure.doing, kCreatingLockedFile);
     EXPECT_FALSE(locked.Valid());
     EXPECT_EQ(driver::ReadFileText(path), "planted");
     driver::RemoveTree(scratch);
