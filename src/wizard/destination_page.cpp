@@ -10,8 +10,6 @@
 
 namespace {
 
-FolderPageState g_destination;
-
 SetupString DefaultInstallFolder() {
     SetupString base;
     if (g_facts.NtFamilySystem == 1) {
@@ -34,45 +32,51 @@ bool HoldsInstalledProgram(const SetupString& folder) {
     return PathExists(Concat(WithTrailingSeparator(folder.c_str()), product::kMainExecutable).c_str());
 }
 
-void ShowPerUserInformation(HWND page) {
-    SetDlgItemTextA(page, IDC_DESTINATION_INFO,
-                    g_facts.NtFamilySystem == 1
-                        ? "INFORMATION: This program is installed per-Windows user on this computer."
-                        : "");
-}
+class DestinationPage final : public FolderWizardPage {
+public:
+    DestinationPage() {
+        FolderPage& page = description_;
+        page.iconControl = IDC_DESTINATION_ICON;
+        page.icon = &SetupGlobals::destinationIcon;
+        page.editControl = IDC_DESTINATION_FOLDER;
+        page.browseControl = IDC_DESTINATION_BROWSE;
+        page.settingName = "InstallFolder";
+        page.lockedMessage =
+            "Another copy of the program is already installed for this user...\nIf you continue with the "
+            "installation the program files will be reinstalled.";
+        page.isLocked = HoldsInstalledProgram;
+        page.suggestion = DefaultInstallFolder;
+        page.browseTitle = "Select folder where you'd like to install the program:";
+        page.subfolder = product::kName;
+        page.pathPhrase = "path for installation";
+        page.folderPhrase = "folder where you'd like to install the program";
+        page.newFolders = FolderAccess::Shared;
+        page.choice = &InstallChoices::InstallFolder;
+    }
 
-// Running copies would hold the files that the installation replaces.
-void CloseCopiesOnActivation() { CloseRunningCopies(kCloseCopiesTimeoutMs); }
+    INT_PTR OnInit(HWND page) override {
+        SetDlgItemTextA(page, IDC_DESTINATION_INFO,
+                        g_facts.NtFamilySystem == 1
+                            ? "INFORMATION: This program is installed per-Windows user on this computer."
+                            : "");
+        return FolderWizardPage::OnInit(page);
+    }
 
-FolderPage MakeDestinationPage() {
-    FolderPage page;
-    page.iconControl = IDC_DESTINATION_ICON;
-    page.icon = &SetupGlobals::destinationIcon;
-    page.editControl = IDC_DESTINATION_FOLDER;
-    page.browseControl = IDC_DESTINATION_BROWSE;
-    page.settingName = "InstallFolder";
-    page.lockedMessage =
-        "Another copy of the program is already installed for this user...\nIf you continue with the installation "
-        "the program files will be reinstalled.";
-    page.isLocked = HoldsInstalledProgram;
-    page.suggestion = DefaultInstallFolder;
-    page.browseTitle = "Select folder where you'd like to install the program:";
-    page.subfolder = product::kName;
-    page.pathPhrase = "path for installation";
-    page.folderPhrase = "folder where you'd like to install the program";
-    page.newFolders = FolderAccess::Shared;
-    page.choice = &InstallChoices::InstallFolder;
-    page.state = &g_destination;
-    page.onInit = ShowPerUserInformation;
-    page.onActivate = CloseCopiesOnActivation;
+    // Running copies would hold the files that the installation replaces.
+    INT_PTR OnSetActive(HWND page) override {
+        const INT_PTR answer = FolderWizardPage::OnSetActive(page);
+        CloseRunningCopies(kCloseCopiesTimeoutMs);
+        return answer;
+    }
+};
+
+DestinationPage& TheDestinationPage() {
+    static DestinationPage page;
     return page;
 }
-const FolderPage kDestination = MakeDestinationPage();
 
 }  // namespace
 
-const FolderPage& DestinationPageDescription() { return kDestination; }
+const FolderPage& DestinationPageDescription() { return TheDestinationPage().Description(); }
 
-INT_PTR CALLBACK DestinationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return FolderPageProc(page, message, wParam, lParam, kDestination);
-}
+WizardPageBase& DestinationPageObject() { return TheDestinationPage(); }

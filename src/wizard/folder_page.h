@@ -9,13 +9,9 @@
 #include "foundation/portable/folder_access_rules.h"
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/setup_string.h"
+#include "wizard/page_support.h"
 
-/// A folder page's state: whether its folder may be edited (not when an earlier installation owns it).
-struct FolderPageState {
-    int editable = 1;
-};
-
-/// A folder page's description; the pages fill it field by field.
+/// A folder page's description; each page's constructor fills it field by field.
 struct FolderPage {
     int iconControl = 0;
     HICON SetupGlobals::*icon = nullptr;
@@ -32,9 +28,6 @@ struct FolderPage {
     const char* folderPhrase = nullptr;
     FolderAccess newFolders = FolderAccess::Inherited;  ///< what folders made for it outside the profile get
     SetupString InstallChoices::*choice = nullptr;
-    FolderPageState* state = nullptr;
-    void (*onInit)(HWND page) = nullptr;  ///< the page's own part of its creation, or null
-    void (*onActivate)() = nullptr;       ///< the page's own part of each activation, or null
 };
 
 /// The two folder pages.
@@ -48,11 +41,28 @@ SetupString OfferedFolder(const FolderPage& traits, bool& locked);
 /// accepted: 1 accepted, 0 refused, 2 not writable and the suggestion asked for instead.
 int AcceptFolder(const FolderPage& traits, const char* text);
 
-/// The dialog procedure of a folder page described by `traits`.
-INT_PTR FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const FolderPage& traits);
-/// Page creation: the icon, the recorded folder (locked or not) or the suggestion.
-void InitFolderPage(HWND page, const FolderPage& traits);
-/// Browse: a picked folder followed by the page's subfolder goes into the box.
-void BrowseFolderPage(HWND page, const FolderPage& traits);
-/// Next: true when the folder was accepted and stored; otherwise the page stays.
-bool AcceptFolderPage(HWND page, const FolderPage& traits);
+/// The page class of both folder pages, run by the description its page fills.
+class FolderWizardPage : public WizardPageBase {
+public:
+    /// Page creation: the icon, the recorded folder (locked or not) or the suggestion.
+    INT_PTR OnInit(HWND page) override;
+    /// Browse: a picked folder followed by the page's subfolder goes into the box.
+    INT_PTR OnCommand(HWND page, WPARAM wParam) override;
+    INT_PTR OnSetActive(HWND page) override;
+    /// Next: the folder is checked and stored; the page stays when it is refused.
+    INT_PTR OnWizardNext(HWND page) override;
+
+    const FolderPage& Description() const { return description_; }
+
+protected:
+    FolderPage description_;
+
+private:
+    void ShowFolder(HWND page, const char* folder) const;
+    void ApplyEditable(HWND page, int editable);
+    void Browse(HWND page) const;
+    bool Accept(HWND page);
+
+    // Whether the folder may be edited (not when an earlier installation owns it).
+    int editable_ = 1;
+};

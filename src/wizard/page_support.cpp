@@ -21,6 +21,16 @@ INT_PTR StayOnPage(HWND page) { return AnswerNotification(page, -1); }
 
 INT_PTR AnswerQueryCancel(HWND page) { return ConfirmCancel(page) == 0 ? TRUE : FALSE; }
 
+WizardPageBase* PageObject(HWND page) { return reinterpret_cast<WizardPageBase*>(GetWindowLongPtrA(page, DWLP_USER)); }
+
+INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEA*>(lParam)->lParam);
+    WizardPageBase* const object = PageObject(page);
+    if (object == nullptr) return FALSE;
+    return DispatchPageMessage(page, message, wParam, lParam, *object);
+}
+
 SetupString PageControlText(HWND page, int id) {
     char text[kMaxTypedText + 1] = "";
     GetDlgItemTextA(page, id, text, sizeof text);

@@ -1,4 +1,5 @@
-// Small services the question pages share: answering the wizard's
+// What every wizard page is built on: the page class and the dialog procedure that
+// reaches it, and small services the pages share: answering the wizard's
 // notifications, reading and enabling controls, and the shell's folder browser.
 #pragma once
 
@@ -18,21 +19,33 @@ INT_PTR StayOnPage(HWND page);
 /// The shared answer to Cancel: TRUE keeps the wizard open.
 INT_PTR AnswerQueryCancel(HWND page);
 
-/// What a page does by default: nothing, except that Cancel asks the shared confirmation. Page handlers
-/// derive from it and hide what they handle themselves.
-struct DefaultPageHandling {
-    INT_PTR OnInit(HWND) const { return TRUE; }
-    INT_PTR OnDestroy(HWND) const { return FALSE; }
-    INT_PTR OnCommand(HWND, WPARAM) const { return FALSE; }
-    INT_PTR OnTimer(HWND, WPARAM) const { return FALSE; }
-    INT_PTR OnSetActive(HWND) const { return FALSE; }
-    INT_PTR OnKillActive(HWND) const { return FALSE; }
-    INT_PTR OnWizardNext(HWND) const { return FALSE; }
-    INT_PTR OnWizardFinish(HWND) const { return FALSE; }
-    INT_PTR OnQueryCancel(HWND page) const { return AnswerQueryCancel(page); }
+/// A page of the wizard: its messages reach the handler of the same name. By default a page does nothing, except
+/// that Cancel asks the shared confirmation; a page derives from this class, overrides what it handles, and
+/// keeps its own state as members.
+class WizardPageBase {
+public:
+    virtual ~WizardPageBase() = default;
+
+    virtual INT_PTR OnInit(HWND) { return TRUE; }
+    virtual INT_PTR OnDestroy(HWND) { return FALSE; }
+    virtual INT_PTR OnCommand(HWND, WPARAM) { return FALSE; }
+    virtual INT_PTR OnTimer(HWND, WPARAM) { return FALSE; }
+    virtual INT_PTR OnSetActive(HWND) { return FALSE; }
+    virtual INT_PTR OnKillActive(HWND) { return FALSE; }
+    virtual INT_PTR OnWizardNext(HWND) { return FALSE; }
+    virtual INT_PTR OnWizardFinish(HWND) { return FALSE; }
+    virtual INT_PTR OnQueryCancel(HWND page) { return AnswerQueryCancel(page); }
 };
 
-/// A page's own handlers as plain functions; a null handler leaves the message to the default handling.
+/// The dialog procedure of every page written as a WizardPageBase. The sheet hands the page object over in
+/// PROPSHEETPAGE::lParam with WM_INITDIALOG; the dialog keeps it (DWLP_USER) for the later messages, and the
+/// messages before it get FALSE.
+INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+/// The page object a dialog of PageDialogProc keeps, or null before its WM_INITDIALOG.
+WizardPageBase* PageObject(HWND page);
+
+/// The handlers of the Welcome and Installing pages, which are not page classes yet: plain functions, and a null
+/// handler leaves the message to WizardPageBase's default.
 struct PageHandlers {
     INT_PTR (*onInit)(HWND page) = nullptr;
     INT_PTR (*onCommand)(HWND page, WPARAM wParam) = nullptr;
@@ -44,30 +57,30 @@ struct PageHandlers {
     INT_PTR (*onWizardFinish)(HWND page) = nullptr;
     INT_PTR (*onQueryCancel)(HWND page) = nullptr;
 
-    INT_PTR OnInit(HWND page) const { return onInit != nullptr ? onInit(page) : DefaultPageHandling{}.OnInit(page); }
+    INT_PTR OnInit(HWND page) const { return onInit != nullptr ? onInit(page) : WizardPageBase{}.OnInit(page); }
     INT_PTR OnCommand(HWND page, WPARAM wParam) const {
-        return onCommand != nullptr ? onCommand(page, wParam) : DefaultPageHandling{}.OnCommand(page, wParam);
+        return onCommand != nullptr ? onCommand(page, wParam) : WizardPageBase{}.OnCommand(page, wParam);
     }
     INT_PTR OnSetActive(HWND page) const {
-        return onSetActive != nullptr ? onSetActive(page) : DefaultPageHandling{}.OnSetActive(page);
+        return onSetActive != nullptr ? onSetActive(page) : WizardPageBase{}.OnSetActive(page);
     }
     INT_PTR OnWizardNext(HWND page) const {
-        return onWizardNext != nullptr ? onWizardNext(page) : DefaultPageHandling{}.OnWizardNext(page);
+        return onWizardNext != nullptr ? onWizardNext(page) : WizardPageBase{}.OnWizardNext(page);
     }
     INT_PTR OnDestroy(HWND page) const {
-        return onDestroy != nullptr ? onDestroy(page) : DefaultPageHandling{}.OnDestroy(page);
+        return onDestroy != nullptr ? onDestroy(page) : WizardPageBase{}.OnDestroy(page);
     }
     INT_PTR OnTimer(HWND page, WPARAM timer) const {
-        return onTimer != nullptr ? onTimer(page, timer) : DefaultPageHandling{}.OnTimer(page, timer);
+        return onTimer != nullptr ? onTimer(page, timer) : WizardPageBase{}.OnTimer(page, timer);
     }
     INT_PTR OnKillActive(HWND page) const {
-        return onKillActive != nullptr ? onKillActive(page) : DefaultPageHandling{}.OnKillActive(page);
+        return onKillActive != nullptr ? onKillActive(page) : WizardPageBase{}.OnKillActive(page);
     }
     INT_PTR OnWizardFinish(HWND page) const {
-        return onWizardFinish != nullptr ? onWizardFinish(page) : DefaultPageHandling{}.OnWizardFinish(page);
+        return onWizardFinish != nullptr ? onWizardFinish(page) : WizardPageBase{}.OnWizardFinish(page);
     }
     INT_PTR OnQueryCancel(HWND page) const {
-        return onQueryCancel != nullptr ? onQueryCancel(page) : DefaultPageHandling{}.OnQueryCancel(page);
+        return onQueryCancel != nullptr ? onQueryCancel(page) : WizardPageBase{}.OnQueryCancel(page);
     }
 };
 
@@ -98,10 +111,10 @@ INT_PTR RunPageHandler(Handler handler) noexcept {
     }
 }
 
-/// The dialog procedure of every page: sends the messages to the handlers (DefaultPageHandling and what
-/// derives from it) behind the pages' shared failure guard.
+/// Sends a page's messages to its handlers (a page object, or a PageHandlers) behind the pages' shared failure
+/// guard.
 template <typename Handlers>
-INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const Handlers& handlers) {
+INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, Handlers& handlers) {
     return RunPageHandler([&]() -> INT_PTR {
         switch (message) {
         case WM_INITDIALOG:

@@ -1,12 +1,12 @@
-// Dialog procedures of the question pages and the Finished page; the Welcome and
+// The page objects of the question pages and the Finished page; the Welcome and
 // Installing pages belong to the engine (engine/engine_pages.h).
 #pragma once
 
-#include <windows.h>
+class WizardPageBase;
 
-INT_PTR CALLBACK LicensePageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK DestinationPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK StartMenuPageProc(HWND, UINT, WPARAM, LPARAM);
+WizardPageBase& LicensePageObject();
+WizardPageBase& DestinationPageObject();
+WizardPageBase& StartMenuPageObject();
 
 /// The Start Menu folder the page proposes, relative to the Start Menu.
 const char* ProposedStartMenuName();
@@ -14,7 +14,7 @@ const char* ProposedStartMenuName();
 /// been told), -1 refused or not writable (the page then asks whether to go on without one).
 int AcceptStartMenuName(const char* name);
 void StoreNoStartMenuFolder();
-INT_PTR CALLBACK DataFolderPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK TasksPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK ReadyPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK FinishedPageProc(HWND, UINT, WPARAM, LPARAM);
+WizardPageBase& DataFolderPageObject();
+WizardPageBase& TasksPageObject();
+WizardPageBase& ReadyPageObject();
+WizardPageBase& FinishedPageObject();

@@ -7,17 +7,19 @@
 
 namespace {
 
-// Rebuilt on every visit so that it shows what the earlier pages stored last.
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    SetDlgItemTextA(page, IDC_READY_SUMMARY, ReadySummary(g_choices).c_str());
-    return AnswerNotification(page, 0);
-}
-
-const PageHandlers kHandlers = {nullptr, nullptr, OnSetActive, nullptr};
+class ReadyPage final : public WizardPageBase {
+public:
+    // Rebuilt on every visit so that it shows what the earlier pages stored last.
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        SetDlgItemTextA(page, IDC_READY_SUMMARY, ReadySummary(g_choices).c_str());
+        return AnswerNotification(page, 0);
+    }
+};
 
 }  // namespace
 
-INT_PTR CALLBACK ReadyPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+WizardPageBase& ReadyPageObject() {
+    static ReadyPage page;
+    return page;
 }

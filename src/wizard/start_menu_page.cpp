@@ -39,50 +39,51 @@ int BrowseStartMenuFolder(HWND page, SetupString& name) {
     return 1;
 }
 
-INT_PTR OnInit(HWND page) {
-    ShowPageIcon(page, IDC_STARTMENU_ICON, g_setup.startMenuIcon);
-    SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, kProposedFolder);
-    return TRUE;
-}
-
-INT_PTR OnCommand(HWND page, WPARAM wParam) {
-    if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDC_STARTMENU_NONE:
-        EnablePageControls(page, {IDC_STARTMENU_BROWSE, IDC_STARTMENU_FOLDER},
-                           IsDlgButtonChecked(page, IDC_STARTMENU_NONE) != BST_CHECKED);
-        break;
-    case IDC_STARTMENU_BROWSE: {
-        SetupString name;
-        if (BrowseStartMenuFolder(page, name) == 1) SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, name.c_str());
-        break;
+class StartMenuPage final : public WizardPageBase {
+public:
+    INT_PTR OnInit(HWND page) override {
+        ShowPageIcon(page, IDC_STARTMENU_ICON, g_setup.startMenuIcon);
+        SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, kProposedFolder);
+        return TRUE;
     }
-    default:
-        break;
+
+    INT_PTR OnCommand(HWND page, WPARAM wParam) override {
+        if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDC_STARTMENU_NONE:
+            EnablePageControls(page, {IDC_STARTMENU_BROWSE, IDC_STARTMENU_FOLDER},
+                               IsDlgButtonChecked(page, IDC_STARTMENU_NONE) != BST_CHECKED);
+            break;
+        case IDC_STARTMENU_BROWSE: {
+            SetupString name;
+            if (BrowseStartMenuFolder(page, name) == 1) SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, name.c_str());
+            break;
+        }
+        default:
+            break;
+        }
+        return FALSE;
     }
-    return FALSE;
-}
 
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return AnswerNotification(page, 0);
-}
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        return AnswerNotification(page, 0);
+    }
 
-INT_PTR OnWizardNext(HWND page) {
-    if (IsDlgButtonChecked(page, IDC_STARTMENU_NONE) == BST_CHECKED) {
+    INT_PTR OnWizardNext(HWND page) override {
+        if (IsDlgButtonChecked(page, IDC_STARTMENU_NONE) == BST_CHECKED) {
+            StoreNoStartMenuFolder();
+            return AnswerNotification(page, 0);
+        }
+        const int accepted = AcceptStartMenuName(PageControlText(page, IDC_STARTMENU_FOLDER).c_str());
+        if (accepted == 1) return AnswerNotification(page, 0);
+        if (accepted == 0) return StayOnPage(page);
+        if (SetupMessageBox("Start Menu shortcut cannot be created.\nContinue?", kBoxErrorYesNoSafe) != IDYES)
+            return StayOnPage(page);
         StoreNoStartMenuFolder();
         return AnswerNotification(page, 0);
     }
-    const int accepted = AcceptStartMenuName(PageControlText(page, IDC_STARTMENU_FOLDER).c_str());
-    if (accepted == 1) return AnswerNotification(page, 0);
-    if (accepted == 0) return StayOnPage(page);
-    if (SetupMessageBox("Start Menu shortcut cannot be created.\nContinue?", kBoxErrorYesNoSafe) != IDYES)
-        return StayOnPage(page);
-    StoreNoStartMenuFolder();
-    return AnswerNotification(page, 0);
-}
-
-const PageHandlers kHandlers = {OnInit, OnCommand, OnSetActive, OnWizardNext};
+};
 
 }  // namespace
 
@@ -111,6 +112,7 @@ int AcceptStartMenuName(const char* typed) {
     return 1;
 }
 
-INT_PTR CALLBACK StartMenuPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+WizardPageBase& StartMenuPageObject() {
+    static StartMenuPage page;
+    return page;
 }

@@ -26,22 +26,24 @@ bool QuickLaunchAvailable(HWND page) {
 
 bool IsTicked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    EnablePageControls(page, {IDC_TASKS_QUICKLAUNCH}, QuickLaunchAvailable(page));
-    return AnswerNotification(page, 0);
-}
+class TasksPage final : public WizardPageBase {
+public:
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        EnablePageControls(page, {IDC_TASKS_QUICKLAUNCH}, QuickLaunchAvailable(page));
+        return AnswerNotification(page, 0);
+    }
 
-INT_PTR OnWizardNext(HWND page) {
-    g_choices.DesktopIcon = IsTicked(page, IDC_TASKS_DESKTOP) ? 1 : 0;
-    g_choices.QuickLaunchIcon = IsTicked(page, IDC_TASKS_QUICKLAUNCH) ? 1 : 0;
-    return AnswerNotification(page, 0);
-}
-
-const PageHandlers kHandlers = {nullptr, nullptr, OnSetActive, OnWizardNext};
+    INT_PTR OnWizardNext(HWND page) override {
+        g_choices.DesktopIcon = IsTicked(page, IDC_TASKS_DESKTOP) ? 1 : 0;
+        g_choices.QuickLaunchIcon = IsTicked(page, IDC_TASKS_QUICKLAUNCH) ? 1 : 0;
+        return AnswerNotification(page, 0);
+    }
+};
 
 }  // namespace
 
-INT_PTR CALLBACK TasksPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+WizardPageBase& TasksPageObject() {
+    static TasksPage page;
+    return page;
 }

@@ -13,6 +13,7 @@
 #include "foundation/win_handles.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
+#include "wizard/page_support.h"
 
 namespace {
 
@@ -61,7 +62,12 @@ int ShowWizard(const PageDescription* pageTable, int count) {
     WizardPage pages[kMaxPages] = {};
     for (int i = 0; i < count; ++i) {
         pages[i].page.pszTemplate = MAKEINTRESOURCEA(pageTable[i].dialog);
-        pages[i].page.pfnDlgProc = pageTable[i].procedure;
+        if (pageTable[i].object != nullptr) {
+            pages[i].page.pfnDlgProc = PageDialogProc;
+            pages[i].page.lParam = reinterpret_cast<LPARAM>(pageTable[i].object);
+        } else {
+            pages[i].page.pfnDlgProc = pageTable[i].procedure;
+        }
         pages[i].page.pszHeaderTitle = MAKEINTRESOURCEA(pageTable[i].headerTitle);
         pages[i].page.pszHeaderSubTitle = MAKEINTRESOURCEA(pageTable[i].headerSubtitle);
     }

@@ -11,10 +11,19 @@ struct WizardPage {
     HBITMAP headerBitmap;
 };
 
-/// One page of the wizard: its dialog template, procedure and header texts (string ids).
+class WizardPageBase;
+
+/// One page of the wizard: its dialog template, the page object that handles it and header texts (string ids).
 struct PageDescription {
+    constexpr PageDescription(int dialog, WizardPageBase& object, int headerTitle, int headerSubtitle)
+        : dialog(dialog), object(&object), headerTitle(headerTitle), headerSubtitle(headerSubtitle) {}
+    /// A page with a dialog procedure of its own: the Welcome and Installing pages, not page classes yet.
+    constexpr PageDescription(int dialog, DLGPROC procedure, int headerTitle, int headerSubtitle)
+        : dialog(dialog), procedure(procedure), headerTitle(headerTitle), headerSubtitle(headerSubtitle) {}
+
     int dialog;
-    DLGPROC procedure;
+    WizardPageBase* object = nullptr;
+    DLGPROC procedure = nullptr;
     int headerTitle;
     int headerSubtitle;
 };
