@@ -30,7 +30,7 @@ struct FolderPage {
     SetupString InstallChoices::*choice = nullptr;
 };
 
-/// The two folder pages.
+/// The descriptions of the two folder pages, which the unattended run follows too.
 const FolderPage& DestinationPageDescription();
 const FolderPage& DataFolderPageDescription();
 
@@ -63,6 +63,6 @@ private:
     void Browse(HWND page) const;
     bool Accept(HWND page);
 
-    // Whether the folder may be edited (not when an earlier installation owns it).
+    /// Whether the folder may be edited (not when an earlier installation owns it).
     int editable_ = 1;
 };
