@@ -118,8 +118,10 @@ InstallTick InstallDriver(InstallSession& session, InstallProgress& progress) {
 
 int FinishInstallation(const InstallStepContext& step) {
     step.ShowActivity("Registering uninstallation...", "");
-    if (!RegisterUninstaller(HKEY_CURRENT_USER)) step.error = "ERROR: Cannot register uninstallation...";
-    RegisterAppsEntryDetails(HKEY_CURRENT_USER, InstalledBytes(step.session.state));
+    const char* programFolder = step.session.choices.InstallFolder.c_str();
+    if (!RegisterUninstaller(HKEY_CURRENT_USER, programFolder))
+        step.error = "ERROR: Cannot register uninstallation...";
+    RegisterAppsEntryDetails(HKEY_CURRENT_USER, programFolder, InstalledBytes(step.session.state));
     step.ShowCaption("Cleaning up...");
     step.session.state.stopFlag = 1;
     step.progress.StopPacing();

@@ -26,6 +26,6 @@ int RunDueInstallStep(InstallSession& session, InstallProgress& progress, SetupS
 /// when all were put back).
 SetupString AbandonInstallation(InstallSession& session, InstallProgress& progress);
 
-/// The last step: registers the uninstaller and cleans up; the driver then moves the wizard to the Finished
-/// page, once any message of this step has been answered.
+/// The last step: registers the uninstaller, ends the pacing and cleans up; the driver then reports the
+/// installation finished, once any message of this step has been answered.
 int FinishInstallation(const InstallStepContext& step);

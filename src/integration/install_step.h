@@ -26,7 +26,7 @@ public:
     virtual void ShowActivity(const char* caption, const char* detail) = 0;
     /// Changes the caption alone.
     virtual void ShowCaption(const char* caption) = 0;
-    /// The position of the progress, 0..kInstallProgressRange.
+    /// The position of the progress, 0..256.
     virtual void ShowPosition(int32_t position) = 0;
     /// Has what was shown drawn now, before a long action that lets no message through (the rollback).
     virtual void Refresh() = 0;
@@ -38,8 +38,6 @@ public:
 protected:
     ~InstallProgress() = default;
 };
-
-constexpr int32_t kInstallProgressRange = 256;
 
 /// Progress that shows nothing: for the steps run where nobody watches (the tests, a recovery).
 class SilentProgress : public InstallProgress {

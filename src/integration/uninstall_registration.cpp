@@ -1,6 +1,5 @@
 #include "integration/uninstall_registration.h"
 
-#include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
 #include "foundation/registry.h"
 #include "foundation/win_handles.h"
@@ -12,20 +11,20 @@ constexpr const char kReferrerValue[] = "Referrer";
 
 }  // namespace
 
-int RegisterUninstaller(HKEY root) {
+bool RegisterUninstaller(HKEY root, const char* programFolder) {
     const win::RegistryKey entry = win::RegistryKey::OpenForWriting(root, product::kUninstallKey);
-    int allWritten = 1;
-    for (const NamedText& value : UninstallEntryValues(g_choices.InstallFolder.c_str()))
-        allWritten &= entry.WriteText(value.name, value.value.c_str()) ? 1 : 0;
+    bool allWritten = true;
+    for (const NamedText& value : UninstallEntryValues(programFolder))
+        allWritten = static_cast<bool>(entry.WriteText(value.name, value.value.c_str())) && allWritten;
     return allWritten;
 }
 
-void RegisterAppsEntryDetails(HKEY root, uint64_t installedBytes) {
+void RegisterAppsEntryDetails(HKEY root, const char* programFolder, uint64_t installedBytes) {
     SYSTEMTIME today;
     GetLocalTime(&today);
     const win::RegistryKey entry = win::RegistryKey::OpenForWriting(root, product::kUninstallKey);
     for (const AppsEntryValue& value :
-         AppsEntryValues(g_choices.InstallFolder.c_str(), installedBytes, today.wYear, today.wMonth, today.wDay)) {
+         AppsEntryValues(programFolder, installedBytes, today.wYear, today.wMonth, today.wDay)) {
         if (value.isNumber)
             entry.WriteNumber(value.name, value.number);
         else

@@ -2,8 +2,9 @@
 // stored in the install choices.
 #pragma once
 
+#include "foundation/portable/install_choices.h"
 #include "startup/portable/command_line_rules.h"
 
-/// Shows the help box or stores the "/temp" folder of `request` in the install choices; true when help was shown
-/// (the setup then ends).
-bool ActOnCommandLine(const CommandLineRequest& request);
+/// Shows the help box or stores the "/temp" folder of `request` in `choices`; true when help was shown (the setup
+/// then ends).
+bool ActOnCommandLine(const CommandLineRequest& request, InstallChoices& choices);

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "engine/install_journal.h"
+#include "engine/portable/install_state.h"
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
 #include "foundation/portable/install_choices.h"
@@ -126,20 +127,20 @@ bool RefuseUnsupportedSystem() {
     return true;
 }
 
-void EstablishStartupFacts() {
+void EstablishStartupFacts(StartupFacts& facts) {
     SeedRandomNumbers();
     int disagreement = 0;
-    g_facts.NtFamilySystem = (ProbeCapabilities(&disagreement) == 1 && disagreement == 0) ? 1 : 0;
-    g_facts.MachineWriteAccess = ProbeMachineWriteAccess();
+    facts.NtFamilySystem = (ProbeCapabilities(&disagreement) == 1 && disagreement == 0) ? 1 : 0;
+    facts.MachineWriteAccess = ProbeMachineWriteAccess();
 }
 
 // With the setup's lock held: the folders of uninstaller copies that could not delete themselves go (without
 // the lock, as when the mutex could not be made, a copy may be at work), and a journal left in place belongs to
 // a run that died.
-void CleanUpAfterEarlierRuns(const SetupLock& lock) {
+void CleanUpAfterEarlierRuns(const SetupLock& lock, const InstallChoices& choices) {
     if (lock.lock) SweepUninstallerCopies();
     SetupString recovered;
-    if (RecoverInterruptedInstallation(recovered, g_choices.TempFolder.c_str(), nullptr) && !recovered.Empty())
+    if (RecoverInterruptedInstallation(recovered, choices.TempFolder.c_str(), nullptr) && !recovered.Empty())
         SetupMessageBox(recovered.c_str(), kBoxInformation, nullptr);
 }
 
@@ -154,10 +155,11 @@ bool NewerVersionInstalled(bool& found) {
     return setupVersion.CompareVersion(installedVersion.c_str()) == 1;
 }
 
-void RunWizard() {
+void RunWizard(InstallSession& session) {
     InterfaceResources resources;
     if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
-    ShowWizard(kWizardPages, kWizardPageCount);
+    const WizardPages pages(session);
+    ShowWizard(pages.Table(), pages.Count());
 }
 
 // The setup once its command line is known.
@@ -167,8 +169,13 @@ int RunRequest(const CommandLineRequest& request) {
         return kExitFolderRefused;
     if (outcome.unattended) AnswerMessagesUnattended();
     if (RefuseUnsupportedSystem()) return outcome.Code(kExitUnsupportedSystem);
-    if (ActOnCommandLine(request)) return 0;
-    EstablishStartupFacts();
+    // What this run works on, from here to its end: the choices, what start-up finds, the installation's state.
+    InstallChoices choices;
+    StartupFacts facts;
+    InstallState state;
+    InstallSession session{choices, facts, state};
+    if (ActOnCommandLine(request, choices)) return 0;
+    EstablishStartupFacts(facts);
 
     // Held until the process ends; an uninstaller finishing its work is waited for.
     SetupLock mutex = TakeSetupLock(kUninstallerWaitMs, [] { LogRunLine("waiting for the uninstaller to finish"); });
@@ -176,7 +183,7 @@ int RunRequest(const CommandLineRequest& request) {
         Refuse("Another instance of this Setup is already running.");
         return outcome.Code(kExitAnotherSetup);
     }
-    CleanUpAfterEarlierRuns(mutex);
+    CleanUpAfterEarlierRuns(mutex, choices);
 
     bool previousFound = false;
     if (NewerVersionInstalled(previousFound)) {
@@ -188,9 +195,9 @@ int RunRequest(const CommandLineRequest& request) {
         mutex.lock.Detach();  // released by the process ending
         return 0;
     }
-    g_facts.PreviousInstallFound = previousFound ? 1 : 0;
-    if (outcome.unattended) return RunUnattendedInstallation(request);
-    RunWizard();
+    facts.PreviousInstallFound = previousFound ? 1 : 0;
+    if (outcome.unattended) return RunUnattendedInstallation(request, session);
+    RunWizard(session);
     return 0;
 }
 

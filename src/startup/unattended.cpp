@@ -111,8 +111,8 @@ private:
 };
 
 // Checks and stores `folder` as the page's Next would; false (logged) when it is refused.
-bool TakeFolder(const FolderPage& page, const SetupString& folder) {
-    if (AcceptFolder(page, folder.c_str()) != 1) {
+bool TakeFolder(const FolderPage& page, InstallSession& session, const SetupString& folder) {
+    if (AcceptFolder(page, session, folder.c_str()) != 1) {
         Log("ERROR: folder refused: %s", folder.c_str());
         return false;
     }
@@ -123,19 +123,19 @@ bool TakeFolder(const FolderPage& page, const SetupString& folder) {
 // The folder of a folder page: the one given, or what the page offers. When what it offers is an earlier
 // installation's folder that no longer passes (a disk that is not plugged in, a network drive), the suggested
 // folder instead, as the page then offers it. False when it is refused (the reason is in the log).
-bool ChooseFolder(const FolderPage& page, const SetupString& given) {
+bool ChooseFolder(const FolderPage& page, InstallSession& session, const SetupString& given) {
     bool locked = false;
-    const SetupString offered = OfferedFolder(page, locked);
+    const SetupString offered = OfferedFolder(page, session.facts, locked);
     if (locked && !given.Empty() && !IsSameFullPath(given.c_str(), offered.c_str())) {
         Log("ERROR: an earlier installation keeps its folder %s", offered.c_str());
         return false;
     }
-    if (!given.Empty()) return TakeFolder(page, given);
-    if (TakeFolder(page, offered)) return true;
-    const SetupString suggested = page.suggestion();
+    if (!given.Empty()) return TakeFolder(page, session, given);
+    if (TakeFolder(page, session, offered)) return true;
+    const SetupString suggested = page.suggestion(session.facts);
     if (IsSameFullPath(suggested.c_str(), offered.c_str())) return false;
     Log("taking the suggested folder instead: %s", suggested.c_str());
-    return TakeFolder(page, suggested);
+    return TakeFolder(page, session, suggested);
 }
 
 // What the log says when the actions of a kind begin, in the order of ActionKind.
@@ -213,7 +213,7 @@ int RunInstallSteps(InstallSession& session, bool withProgress) {
     return registrationFailed ? kExitNotRegistered : kExitInstalled;
 }
 
-int RunUnattended(const CommandLineRequest& request) {
+int RunUnattended(const CommandLineRequest& request, InstallSession& session) {
     LogRunLine(request.mode == SetupMode::Silent ? "installing without a window" : "installing with progress only");
     // A package damaged on its way here is refused before anything is touched, 1.2.2 included.
     if (CheckPackageResource(IDR_PACKAGE) != PackageOpening::Opened) {
@@ -235,24 +235,24 @@ int RunUnattended(const CommandLineRequest& request) {
         LogRunLine("previous version removed");
     }
     LogRunLine("license agreement accepted on the command line");
-    if (!ChooseFolder(DestinationPageDescription(), request.installFolder)) return kExitFolderRefused;
+    InstallChoices& choices = session.choices;
+    if (!ChooseFolder(DestinationPageDescription(), session, request.installFolder)) return kExitFolderRefused;
     if (request.noStartMenuFolder) {
-        StoreNoStartMenuFolder();
-    } else if (AcceptStartMenuName(ProposedStartMenuName()) != 1) {
+        StoreNoStartMenuFolder(choices);
+    } else if (AcceptStartMenuName(choices, ProposedStartMenuName()) != 1) {
         LogRunLine("Start Menu shortcut cannot be created: going on without a Start Menu folder");
-        StoreNoStartMenuFolder();
+        StoreNoStartMenuFolder(choices);
     }
-    if (!ChooseFolder(DataFolderPageDescription(), request.dataFolder)) return kExitFolderRefused;
-    g_choices.DesktopIcon = request.desktopIcon ? 1 : 0;
-    g_choices.QuickLaunchIcon = 0;
-    InstallSession session{g_choices, g_facts, g_install};
+    if (!ChooseFolder(DataFolderPageDescription(), session, request.dataFolder)) return kExitFolderRefused;
+    choices.DesktopIcon = request.desktopIcon ? 1 : 0;
+    choices.QuickLaunchIcon = 0;
     return RunInstallSteps(session, request.mode == SetupMode::Passive);
 }
 
 }  // namespace
 
-int RunUnattendedInstallation(const CommandLineRequest& request) {
+int RunUnattendedInstallation(const CommandLineRequest& request, InstallSession& session) {
     // The shortcuts are made through the shell's COM objects, as the wizard makes them after its OLE set-up.
     const win::ComApartment ole(win::ComApartment::Kind::Ole);
-    return RunUnattended(request);
+    return RunUnattended(request, session);
 }

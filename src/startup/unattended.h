@@ -3,6 +3,7 @@
 // code instead of every message box.
 #pragma once
 
+#include "integration/install_step.h"
 #include "startup/portable/command_line_rules.h"
 
 /// Exit codes of an unattended run (a wizard run always ends with 0).
@@ -23,4 +24,4 @@ enum SetupExitCode : int {
 };
 
 /// Runs the installation without the wizard, after the startup checks; returns the exit code.
-int RunUnattendedInstallation(const CommandLineRequest& request);
+int RunUnattendedInstallation(const CommandLineRequest& request, InstallSession& session);

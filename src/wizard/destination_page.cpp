@@ -10,11 +10,9 @@
 
 namespace {
 
-FolderPageState g_destination;
-
-SetupString DefaultInstallFolder() {
+SetupString DefaultInstallFolder(const StartupFacts& facts) {
     SetupString base;
-    if (g_facts.NtFamilySystem == 1) {
+    if (facts.NtFamilySystem == 1) {
         char profile[MAX_PATH] = "";
         const DWORD length = ExpandEnvironmentStringsA("%USERPROFILE%", profile, MAX_PATH);
         if (length != 0 && length <= MAX_PATH && PathExists(profile))
@@ -34,17 +32,9 @@ bool HoldsInstalledProgram(const SetupString& folder) {
     return PathExists(Concat(WithTrailingSeparator(folder.c_str()), product::kMainExecutable).c_str());
 }
 
-void ShowPerUserInformation(HWND page) {
-    SetDlgItemTextA(page, IDC_DESTINATION_INFO,
-                    g_facts.NtFamilySystem == 1
-                        ? "INFORMATION: This program is installed per-Windows user on this computer."
-                        : "");
-}
+}  // namespace
 
-// Running copies would hold the files that the installation replaces.
-void CloseCopiesOnActivation() { CloseRunningCopies(kCloseCopiesTimeoutMs); }
-
-FolderPage MakeDestinationPage() {
+FolderPage DestinationPageDescription() {
     FolderPage page;
     page.iconControl = IDC_DESTINATION_ICON;
     page.icon = &SetupGlobals::destinationIcon;
@@ -52,8 +42,8 @@ FolderPage MakeDestinationPage() {
     page.browseControl = IDC_DESTINATION_BROWSE;
     page.settingName = "InstallFolder";
     page.lockedMessage =
-        "Another copy of the program is already installed for this user...\nIf you continue with the installation "
-        "the program files will be reinstalled.";
+        "Another copy of the program is already installed for this user...\nIf you continue with the "
+        "installation the program files will be reinstalled.";
     page.isLocked = HoldsInstalledProgram;
     page.suggestion = DefaultInstallFolder;
     page.browseTitle = "Select folder where you'd like to install the program:";
@@ -62,17 +52,33 @@ FolderPage MakeDestinationPage() {
     page.folderPhrase = "folder where you'd like to install the program";
     page.newFolders = FolderAccess::Shared;
     page.choice = &InstallChoices::InstallFolder;
-    page.state = &g_destination;
-    page.onInit = ShowPerUserInformation;
-    page.onActivate = CloseCopiesOnActivation;
     return page;
 }
-const FolderPage kDestination = MakeDestinationPage();
+
+namespace {
+
+class DestinationPage final : public FolderWizardPage {
+public:
+    explicit DestinationPage(InstallSession& session) : FolderWizardPage(session, DestinationPageDescription()) {}
+
+    INT_PTR OnInit(HWND page) override {
+        SetDlgItemTextA(page, IDC_DESTINATION_INFO,
+                        session_.facts.NtFamilySystem == 1
+                            ? "INFORMATION: This program is installed per-Windows user on this computer."
+                            : "");
+        return FolderWizardPage::OnInit(page);
+    }
+
+    // Running copies would hold the files that the installation replaces.
+    INT_PTR OnSetActive(HWND page) override {
+        const INT_PTR answer = FolderWizardPage::OnSetActive(page);
+        CloseRunningCopies(kCloseCopiesTimeoutMs);
+        return answer;
+    }
+};
 
 }  // namespace
 
-const FolderPage& DestinationPageDescription() { return kDestination; }
-
-INT_PTR CALLBACK DestinationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return FolderPageProc(page, message, wParam, lParam, kDestination);
+std::unique_ptr<WizardPageBase> MakeDestinationPage(InstallSession& session) {
+    return std::make_unique<DestinationPage>(session);
 }

@@ -15,58 +15,53 @@
 
 namespace {
 
-// The bold font of the sound-input warning, from page creation to its destruction.
-struct FinishedPageState {
-    win::Font warningFont;
-};
-FinishedPageState g_finished;
-
-INT_PTR OnInit(HWND page) {
-    CheckDlgButton(page, IDC_FINISH_LAUNCH, BST_CHECKED);
-    if (g_facts.PreviousInstallFound == 0) CheckDlgButton(page, IDC_FINISH_GUIDE, BST_CHECKED);
-    MakeControlBold(page, IDC_FINISH_WARNING, g_finished.warningFont);
-    return TRUE;
-}
-
-void OpenInstalledDocument(const char* relativePath) {
-    const SetupString target = Concat(WithTrailingSeparator(g_choices.InstallFolder.c_str()), relativePath);
+void OpenInstalledDocument(const InstallChoices& choices, const char* relativePath) {
+    const SetupString target = Concat(WithTrailingSeparator(choices.InstallFolder.c_str()), relativePath);
     OpenWebPage(target.c_str(), false);
 }
 
-INT_PTR OnWizardFinish(HWND page) {
-    if (IsDlgButtonChecked(page, IDC_FINISH_MANUAL) == BST_CHECKED) OpenInstalledDocument(product::kManualPage);
-    if (IsDlgButtonChecked(page, IDC_FINISH_GUIDE) == BST_CHECKED) OpenInstalledDocument(product::kQuickSetupPage);
-    if (IsDlgButtonChecked(page, IDC_FINISH_LAUNCH) == BST_CHECKED && !LaunchInstalledProgram(nullptr))
-        SetupMessageBox("Cannot start main program", MB_OK | MB_ICONSTOP, g_setup.wizardWindow);
-    return FALSE;
-}
+class FinishedPage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-INT_PTR OnSetActive(HWND) {
-    SetWizardButtons(PSWIZB_FINISH);
-    return FALSE;
-}
+    INT_PTR OnInit(HWND page) override {
+        CheckDlgButton(page, IDC_FINISH_LAUNCH, BST_CHECKED);
+        if (session_.facts.PreviousInstallFound == 0) CheckDlgButton(page, IDC_FINISH_GUIDE, BST_CHECKED);
+        MakeControlBold(page, IDC_FINISH_WARNING, warningFont_);
+        return TRUE;
+    }
 
-INT_PTR OnDestroy(HWND) {
-    g_finished.warningFont.Reset();
-    return FALSE;
-}
+    INT_PTR OnWizardFinish(HWND page) override {
+        const InstallChoices& choices = session_.choices;
+        if (IsDlgButtonChecked(page, IDC_FINISH_MANUAL) == BST_CHECKED)
+            OpenInstalledDocument(choices, product::kManualPage);
+        if (IsDlgButtonChecked(page, IDC_FINISH_GUIDE) == BST_CHECKED)
+            OpenInstalledDocument(choices, product::kQuickSetupPage);
+        if (IsDlgButtonChecked(page, IDC_FINISH_LAUNCH) == BST_CHECKED && !LaunchInstalledProgram(nullptr))
+            SetupMessageBox("Cannot start main program", MB_OK | MB_ICONSTOP, g_setup.wizardWindow);
+        return FALSE;
+    }
 
-// Cancel here closes the wizard without asking.
-INT_PTR OnQueryCancel(HWND) { return FALSE; }
+    INT_PTR OnSetActive(HWND) override {
+        SetWizardButtons(PSWIZB_FINISH);
+        return FALSE;
+    }
 
-PageHandlers Handlers() {
-    PageHandlers handlers;
-    handlers.onInit = OnInit;
-    handlers.onDestroy = OnDestroy;
-    handlers.onSetActive = OnSetActive;
-    handlers.onWizardFinish = OnWizardFinish;
-    handlers.onQueryCancel = OnQueryCancel;
-    return handlers;
-}
-const PageHandlers kHandlers = Handlers();
+    INT_PTR OnDestroy(HWND) override {
+        warningFont_.Reset();
+        return FALSE;
+    }
+
+    // Cancel here closes the wizard without asking.
+    INT_PTR OnQueryCancel(HWND) override { return FALSE; }
+
+private:
+    // The bold font of the sound-input warning, from page creation to its destruction.
+    win::Font warningFont_;
+};
 
 }  // namespace
 
-INT_PTR CALLBACK FinishedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeFinishedPage(InstallSession& session) {
+    return std::make_unique<FinishedPage>(session);
 }

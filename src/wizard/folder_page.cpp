@@ -11,73 +11,52 @@
 #include "wizard/path_validation.h"
 #include "wizard/wizard.h"
 
-namespace {
-
-void ShowFolder(HWND page, const FolderPage& traits, const char* folder) {
-    SetDlgItemTextA(page, traits.editControl, folder);
-}
-
-void ApplyEditable(HWND page, const FolderPage& traits, int editable) {
-    traits.state->editable = editable;
-    EnablePageControls(page, {traits.editControl, traits.browseControl}, editable != 0);
-}
-
-// The handlers of one folder page, bound to its description.
-struct FolderPageHandlers : DefaultPageHandling {
-    const FolderPage& traits;
-
-    INT_PTR OnInit(HWND page) const {
-        if (traits.onInit != nullptr) traits.onInit(page);
-        InitFolderPage(page, traits);
-        return TRUE;
-    }
-
-    INT_PTR OnCommand(HWND page, WPARAM wParam) const {
-        if (LOWORD(wParam) == traits.browseControl && HIWORD(wParam) == BN_CLICKED) BrowseFolderPage(page, traits);
-        return FALSE;
-    }
-
-    INT_PTR OnSetActive(HWND page) const {
-        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-        if (traits.onActivate != nullptr) traits.onActivate();
-        return AnswerNotification(page, 0);
-    }
-
-    INT_PTR OnWizardNext(HWND page) const {
-        return AcceptFolderPage(page, traits) ? AnswerNotification(page, 0) : StayOnPage(page);
-    }
-};
-
-}  // namespace
-
-INT_PTR FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const FolderPage& traits) {
-    return DispatchPageMessage(page, message, wParam, lParam, FolderPageHandlers{{}, traits});
-}
-
-SetupString OfferedFolder(const FolderPage& traits, bool& locked) {
+SetupString OfferedFolder(const FolderPage& traits, const StartupFacts& facts, bool& locked) {
     SetupString recorded = ReadSetting(HKEY_CURRENT_USER, traits.settingName, "");
     SetupString folder = StoredFolderPath(recorded.c_str());
     locked = traits.isLocked(folder);
-    if (!locked && folder.Empty()) folder = traits.suggestion();
+    if (!locked && folder.Empty()) folder = traits.suggestion(facts);
     return folder;
 }
 
-void InitFolderPage(HWND page, const FolderPage& traits) {
-    ShowPageIcon(page, traits.iconControl, g_setup.*traits.icon);
-    bool locked = false;
-    const SetupString folder = OfferedFolder(traits, locked);
-    SetDlgItemTextA(page, IDC_FOLDER_STATUS, locked ? traits.lockedMessage : "");
-    ShowFolder(page, traits, folder.c_str());
-    ApplyEditable(page, traits, locked ? 0 : 1);
+int AcceptFolder(const FolderPage& traits, InstallSession& session, const char* text) {
+    const int verdict =
+        ValidateFolderPath(session.facts, text, traits.pathPhrase, traits.folderPhrase, traits.newFolders);
+    if (verdict == 1) session.choices.*traits.choice = FullFolderPath(text);
+    return verdict;
 }
 
-void BrowseFolderPage(HWND page, const FolderPage& traits) {
+void FolderWizardPage::ShowFolder(HWND page, const char* folder) const {
+    SetDlgItemTextA(page, description_.editControl, folder);
+}
+
+void FolderWizardPage::ApplyEditable(HWND page, int editable) {
+    editable_ = editable;
+    EnablePageControls(page, {description_.editControl, description_.browseControl}, editable != 0);
+}
+
+INT_PTR FolderWizardPage::OnInit(HWND page) {
+    ShowPageIcon(page, description_.iconControl, g_setup.*description_.icon);
+    bool locked = false;
+    const SetupString folder = OfferedFolder(description_, session_.facts, locked);
+    SetDlgItemTextA(page, IDC_FOLDER_STATUS, locked ? description_.lockedMessage : "");
+    ShowFolder(page, folder.c_str());
+    ApplyEditable(page, locked ? 0 : 1);
+    return TRUE;
+}
+
+INT_PTR FolderWizardPage::OnCommand(HWND page, WPARAM wParam) {
+    if (LOWORD(wParam) == description_.browseControl && HIWORD(wParam) == BN_CLICKED) Browse(page);
+    return FALSE;
+}
+
+void FolderWizardPage::Browse(HWND page) const {
     win::ComPtr<IMalloc> allocator;
     if (FAILED(SHGetMalloc(allocator.Receive()))) return;
     SetupString picked;
-    switch (BrowseForFolderPath(page, allocator.Get(), nullptr, traits.browseTitle, picked)) {
+    switch (BrowseForFolderPath(page, allocator.Get(), nullptr, description_.browseTitle, picked)) {
     case BrowsePick::Picked:
-        ShowFolder(page, traits, Concat(WithTrailingSeparator(picked.c_str()), traits.subfolder).c_str());
+        ShowFolder(page, Concat(WithTrailingSeparator(picked.c_str()), description_.subfolder).c_str());
         break;
     case BrowsePick::NoPath:
         SetupMessageBox("Selected item could not be used for installation...", kBoxError, page);
@@ -87,19 +66,22 @@ void BrowseFolderPage(HWND page, const FolderPage& traits) {
     }
 }
 
-int AcceptFolder(const FolderPage& traits, const char* text) {
-    const int verdict = ValidateFolderPath(text, traits.pathPhrase, traits.folderPhrase, traits.newFolders);
-    if (verdict == 1) g_choices.*traits.choice = FullFolderPath(text);
-    return verdict;
+INT_PTR FolderWizardPage::OnSetActive(HWND page) {
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    return AnswerNotification(page, 0);
 }
 
-bool AcceptFolderPage(HWND page, const FolderPage& traits) {
-    const SetupString text = PageControlText(page, traits.editControl);
-    const int verdict = AcceptFolder(traits, text.c_str());
+INT_PTR FolderWizardPage::OnWizardNext(HWND page) {
+    return Accept(page) ? AnswerNotification(page, 0) : StayOnPage(page);
+}
+
+bool FolderWizardPage::Accept(HWND page) {
+    const SetupString text = PageControlText(page, description_.editControl);
+    const int verdict = AcceptFolder(description_, session_, text.c_str());
     if (verdict == 1) return true;
-    if (verdict == 2 || traits.state->editable == 0) {
-        ShowFolder(page, traits, traits.suggestion().c_str());
-        if (verdict == 0) ApplyEditable(page, traits, 1);
+    if (verdict == 2 || editable_ == 0) {
+        ShowFolder(page, description_.suggestion(session_.facts).c_str());
+        if (verdict == 0) ApplyEditable(page, 1);
     }
     return false;
 }

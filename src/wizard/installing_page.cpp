@@ -7,11 +7,11 @@
 #include "engine/portable/install_state.h"
 #include "foundation/globals.h"
 #include "foundation/message_box.h"
-#include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
 #include "wizard/page_support.h"
+#include "wizard/pages.h"
 #include "wizard/wizard.h"
 
 InstallingPageProgress::InstallingPageProgress(HWND page) : page_(page) {}
@@ -41,80 +41,75 @@ void InstallingPageProgress::Tell(const char* message) { SetupMessageBox(message
 
 namespace {
 
-InstallSession TheSession() { return InstallSession{g_choices, g_facts, g_install}; }
+class InstallingPage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-INT_PTR OnSetActive(HWND page) {
-    g_install.cancellable = 1;
-    SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    SetWizardButtons(0);
-    CloseRunningCopies(kCloseCopiesTimeoutMs);
-    ResetInstallState(g_install);
-    InstallingPageProgress::SetUpBar(page);
-    if (SetTimer(page, kInstallTimerId, kInstallTimerIntervalMs, nullptr) != 0) return FALSE;
-    SetupMessageBox("ERROR: Cannot start installaion due to OS failure.\nPlease contact technical support...",
-                    kBoxError, page);
-    OpenWebPage(product::kFeedbackPage, true);
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, IDD_READY);
-    return TRUE;
-}
-
-INT_PTR OnQueryCancel(HWND page) {
-    if (!g_install.cancellable) {
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, TRUE);
+    INT_PTR OnSetActive(HWND page) override {
+        InstallState& state = session_.state;
+        state.cancellable = 1;
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        SetWizardButtons(0);
+        CloseRunningCopies(kCloseCopiesTimeoutMs);
+        ResetInstallState(state);
+        InstallingPageProgress::SetUpBar(page);
+        if (SetTimer(page, kInstallTimerId, kInstallTimerIntervalMs, nullptr) != 0) return FALSE;
+        SetupMessageBox("ERROR: Cannot start installaion due to OS failure.\nPlease contact technical support...",
+                        kBoxError, page);
+        OpenWebPage(product::kFeedbackPage, true);
+        SetWindowLongPtrA(page, DWLP_MSGRESULT, IDD_READY);
         return TRUE;
     }
-    // Paused while the question is open: the timer keeps running but its ticks do nothing.
-    g_install.stopFlag = 1;
-    if (ConfirmCancel(page) == 0) {
-        g_install.stopFlag = 0;
-        return TRUE;
+
+    INT_PTR OnQueryCancel(HWND page) override {
+        InstallState& state = session_.state;
+        if (!state.cancellable) {
+            SetWindowLongPtrA(page, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        // Paused while the question is open: the timer keeps running but its ticks do nothing.
+        state.stopFlag = 1;
+        if (ConfirmCancel(page, session_.choices) == 0) {
+            state.stopFlag = 0;
+            return TRUE;
+        }
+        SetupString unrestored;
+        {
+            WaitCursor wait;
+            InstallingPageProgress progress(page);
+            unrestored = AbandonInstallation(session_, progress);
+        }
+        if (!unrestored.Empty()) SetupMessageBox(unrestored.c_str(), kBoxError, page);
+        return FALSE;
     }
-    SetupString unrestored;
-    {
-        WaitCursor wait;
-        InstallSession session = TheSession();
+
+    INT_PTR OnTimer(HWND page, WPARAM timer) override {
+        if (timer != kInstallTimerId) return FALSE;
         InstallingPageProgress progress(page);
-        unrestored = AbandonInstallation(session, progress);
+        switch (InstallDriver(session_, progress)) {
+        case InstallTick::Ran:
+            break;
+        case InstallTick::Finished:
+            if (g_setup.wizardWindow != nullptr)
+                PostMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_FINISHED);
+            break;
+        case InstallTick::RolledBack:
+            if (g_setup.wizardWindow != nullptr) SendMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_READY);
+            break;
+        }
+        return FALSE;
     }
-    if (!unrestored.Empty()) SetupMessageBox(unrestored.c_str(), kBoxError, page);
-    return FALSE;
-}
 
-INT_PTR OnTimer(HWND page, WPARAM timer) {
-    if (timer != kInstallTimerId) return FALSE;
-    InstallSession session = TheSession();
-    InstallingPageProgress progress(page);
-    switch (InstallDriver(session, progress)) {
-    case InstallTick::Ran:
-        break;
-    case InstallTick::Finished:
-        if (g_setup.wizardWindow != nullptr) PostMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_FINISHED);
-        break;
-    case InstallTick::RolledBack:
-        if (g_setup.wizardWindow != nullptr) SendMessageA(g_setup.wizardWindow, PSM_SETCURSELID, 0, IDD_READY);
-        break;
+    // Leaving for the Finished page after the last step: the archive's memory and the backup records go.
+    INT_PTR OnKillActive(HWND) override {
+        InstallState& state = session_.state;
+        if (state.StepTotal() != 0 && state.stepIndex == state.StepTotal()) ResetInstallState(state);
+        return FALSE;
     }
-    return FALSE;
-}
-
-// Leaving for the Finished page after the last step: the archive's memory and the backup records go.
-INT_PTR OnKillActive(HWND) {
-    if (g_install.StepTotal() != 0 && g_install.stepIndex == g_install.StepTotal()) ResetInstallState(g_install);
-    return FALSE;
-}
-
-PageHandlers Handlers() {
-    PageHandlers handlers;
-    handlers.onSetActive = OnSetActive;
-    handlers.onTimer = OnTimer;
-    handlers.onKillActive = OnKillActive;
-    handlers.onQueryCancel = OnQueryCancel;
-    return handlers;
-}
-const PageHandlers kHandlers = Handlers();
+};
 
 }  // namespace
 
-INT_PTR CALLBACK InstallingPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeInstallingPage(InstallSession& session) {
+    return std::make_unique<InstallingPage>(session);
 }

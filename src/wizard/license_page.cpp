@@ -13,13 +13,6 @@
 
 namespace {
 
-// The text view's own window procedure while LicenseViewerProc filters its input.
-// The page's own state: the rich edit's procedure before the viewer's subclassing.
-struct LicensePageState {
-    WNDPROC savedViewerProc = nullptr;
-};
-LicensePageState g_license;
-
 bool IsNavigationKey(WPARAM key) {
     switch (key) {
     case VK_PRIOR:
@@ -45,41 +38,6 @@ LRESULT WithoutDialogKeys(LRESULT code, const MSG* pending) {
     return code;
 }
 
-// Lets the agreement be read and scrolled, but not selected, edited or copied.
-LRESULT CALLBACK LicenseViewerProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC saved = g_license.savedViewerProc;
-    switch (message) {
-    case WM_GETDLGCODE:
-        return WithoutDialogKeys(CallWindowProcA(saved, view, message, wParam, lParam),
-                                 reinterpret_cast<const MSG*>(lParam));
-    case WM_KEYDOWN:
-        if (!IsNavigationKey(wParam)) return 0;
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-        return 0;
-    case WM_DESTROY:
-        // The control still gets its own WM_DESTROY, so that it can release what it holds.
-        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
-        g_license.savedViewerProc = nullptr;
-        break;
-    default:
-        break;
-    }
-    return CallWindowProcA(saved, view, message, wParam, lParam);
-}
-
-void InstallViewerFilter(HWND view) {
-    const LONG_PTR own = GetWindowLongPtrA(view, GWLP_WNDPROC);
-    if (own == 0) return;
-    g_license.savedViewerProc = reinterpret_cast<WNDPROC>(own);
-    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LicenseViewerProc));
-}
-
 SetupString LicenseText() {
     const ResourceData stored = LoadResourceData(IDR_LICENSE_TEXT);
     SYSTEMTIME now = {};
@@ -93,29 +51,73 @@ void UpdateLicenseButtons(HWND page) {
     SetWizardButtons(IsLicenseAccepted(page) ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }
 
-INT_PTR OnInit(HWND page) {
-    InstallViewerFilter(GetDlgItem(page, IDC_LICENSE_TEXT));
-    SetDlgItemTextA(page, IDC_LICENSE_TEXT, LicenseText().c_str());
-    UpdateLicenseButtons(page);
-    return TRUE;
-}
+class LicensePage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-INT_PTR OnCommand(HWND page, WPARAM wParam) {
-    const int id = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED && (id == IDC_LICENSE_ACCEPT || id == IDC_LICENSE_DECLINE))
+    INT_PTR OnInit(HWND page) override {
+        InstallViewerFilter(GetDlgItem(page, IDC_LICENSE_TEXT));
+        SetDlgItemTextA(page, IDC_LICENSE_TEXT, LicenseText().c_str());
         UpdateLicenseButtons(page);
-    return FALSE;
-}
+        return TRUE;
+    }
 
-INT_PTR OnSetActive(HWND page) {
-    UpdateLicenseButtons(page);
-    return FALSE;
-}
+    INT_PTR OnCommand(HWND page, WPARAM wParam) override {
+        const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == BN_CLICKED && (id == IDC_LICENSE_ACCEPT || id == IDC_LICENSE_DECLINE))
+            UpdateLicenseButtons(page);
+        return FALSE;
+    }
 
-const PageHandlers kHandlers = {OnInit, OnCommand, OnSetActive, nullptr};
+    INT_PTR OnSetActive(HWND page) override {
+        UpdateLicenseButtons(page);
+        return FALSE;
+    }
+
+private:
+    // Lets the agreement be read and scrolled, but not selected, edited or copied. The view is a control of the
+    // page, whose dialog keeps this page object from its creation on.
+    static LRESULT CALLBACK ViewerProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto& self = static_cast<LicensePage&>(*PageObject(GetParent(view)));
+        const WNDPROC saved = self.savedViewerProc_;
+        switch (message) {
+        case WM_GETDLGCODE:
+            return WithoutDialogKeys(CallWindowProcA(saved, view, message, wParam, lParam),
+                                     reinterpret_cast<const MSG*>(lParam));
+        case WM_KEYDOWN:
+            if (!IsNavigationKey(wParam)) return 0;
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+            return 0;
+        case WM_DESTROY:
+            // The control still gets its own WM_DESTROY, so that it can release what it holds.
+            SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+            self.savedViewerProc_ = nullptr;
+            break;
+        default:
+            break;
+        }
+        return CallWindowProcA(saved, view, message, wParam, lParam);
+    }
+
+    void InstallViewerFilter(HWND view) {
+        const LONG_PTR own = GetWindowLongPtrA(view, GWLP_WNDPROC);
+        if (own == 0) return;
+        savedViewerProc_ = reinterpret_cast<WNDPROC>(own);
+        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ViewerProc));
+    }
+
+    // The text view's own window procedure while ViewerProc filters its input.
+    WNDPROC savedViewerProc_ = nullptr;
+};
 
 }  // namespace
 
-INT_PTR CALLBACK LicensePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeLicensePage(InstallSession& session) {
+    return std::make_unique<LicensePage>(session);
 }

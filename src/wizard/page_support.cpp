@@ -19,7 +19,51 @@ INT_PTR AnswerNotification(HWND page, LONG_PTR result) {
 
 INT_PTR StayOnPage(HWND page) { return AnswerNotification(page, -1); }
 
-INT_PTR AnswerQueryCancel(HWND page) { return ConfirmCancel(page) == 0 ? TRUE : FALSE; }
+INT_PTR AnswerQueryCancel(HWND page, const InstallChoices& choices) {
+    return ConfirmCancel(page, choices) == 0 ? TRUE : FALSE;
+}
+
+WizardPageBase* PageObject(HWND page) { return reinterpret_cast<WizardPageBase*>(GetWindowLongPtrA(page, DWLP_USER)); }
+
+INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, WizardPageBase& handlers) {
+    return RunPageHandler([&]() -> INT_PTR {
+        switch (message) {
+        case WM_INITDIALOG:
+            return handlers.OnInit(page);
+        case WM_DESTROY:
+            return handlers.OnDestroy(page);
+        case WM_COMMAND:
+            return handlers.OnCommand(page, wParam);
+        case WM_TIMER:
+            return handlers.OnTimer(page, wParam);
+        case WM_NOTIFY:
+            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+            case PSN_SETACTIVE:
+                return handlers.OnSetActive(page);
+            case PSN_KILLACTIVE:
+                return handlers.OnKillActive(page);
+            case PSN_WIZNEXT:
+                return handlers.OnWizardNext(page);
+            case PSN_WIZFINISH:
+                return handlers.OnWizardFinish(page);
+            case PSN_QUERYCANCEL:
+                return handlers.OnQueryCancel(page);
+            default:
+                return FALSE;
+            }
+        default:
+            return FALSE;
+        }
+    });
+}
+
+INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEA*>(lParam)->lParam);
+    WizardPageBase* const object = PageObject(page);
+    if (object == nullptr) return FALSE;
+    return DispatchPageMessage(page, message, wParam, lParam, *object);
+}
 
 SetupString PageControlText(HWND page, int id) {
     char text[kMaxTypedText + 1] = "";

@@ -1,4 +1,5 @@
-// Small services the question pages share: answering the wizard's
+// What every wizard page is built on: the page class and the dialog procedure that
+// reaches it, and small services the pages share: answering the wizard's
 // notifications, reading and enabling controls, and the shell's folder browser.
 #pragma once
 
@@ -8,68 +9,48 @@
 
 #include <initializer_list>
 
+#include "foundation/portable/install_choices.h"
 #include "foundation/portable/setup_string.h"
 #include "foundation/win_handles.h"
+#include "integration/install_step.h"
 
 /// Ends a notification as handled, with `result` as the page's answer to the wizard.
 INT_PTR AnswerNotification(HWND page, LONG_PTR result);
 /// Keeps the wizard on this page (the answer to a refused Next).
 INT_PTR StayOnPage(HWND page);
 /// The shared answer to Cancel: TRUE keeps the wizard open.
-INT_PTR AnswerQueryCancel(HWND page);
+INT_PTR AnswerQueryCancel(HWND page, const InstallChoices& choices);
 
-/// What a page does by default: nothing, except that Cancel asks the shared confirmation. Page handlers
-/// derive from it and hide what they handle themselves.
-struct DefaultPageHandling {
-    INT_PTR OnInit(HWND) const { return TRUE; }
-    INT_PTR OnDestroy(HWND) const { return FALSE; }
-    INT_PTR OnCommand(HWND, WPARAM) const { return FALSE; }
-    INT_PTR OnTimer(HWND, WPARAM) const { return FALSE; }
-    INT_PTR OnSetActive(HWND) const { return FALSE; }
-    INT_PTR OnKillActive(HWND) const { return FALSE; }
-    INT_PTR OnWizardNext(HWND) const { return FALSE; }
-    INT_PTR OnWizardFinish(HWND) const { return FALSE; }
-    INT_PTR OnQueryCancel(HWND page) const { return AnswerQueryCancel(page); }
+/// A page of the wizard: its messages reach the handler of the same name. By default a page does nothing, except
+/// that Cancel asks the shared confirmation; a page derives from this class, overrides what it handles, and
+/// keeps its own state as members. Every page works on the run's session.
+class WizardPageBase {
+public:
+    explicit WizardPageBase(InstallSession& session) : session_(session) {}
+    virtual ~WizardPageBase() = default;
+    WizardPageBase(const WizardPageBase&) = delete;
+    WizardPageBase& operator=(const WizardPageBase&) = delete;
+
+    virtual INT_PTR OnInit(HWND) { return TRUE; }
+    virtual INT_PTR OnDestroy(HWND) { return FALSE; }
+    virtual INT_PTR OnCommand(HWND, WPARAM) { return FALSE; }
+    virtual INT_PTR OnTimer(HWND, WPARAM) { return FALSE; }
+    virtual INT_PTR OnSetActive(HWND) { return FALSE; }
+    virtual INT_PTR OnKillActive(HWND) { return FALSE; }
+    virtual INT_PTR OnWizardNext(HWND) { return FALSE; }
+    virtual INT_PTR OnWizardFinish(HWND) { return FALSE; }
+    virtual INT_PTR OnQueryCancel(HWND page) { return AnswerQueryCancel(page, session_.choices); }
+
+protected:
+    InstallSession& session_;
 };
 
-/// A page's own handlers as plain functions; a null handler leaves the message to the default handling.
-struct PageHandlers {
-    INT_PTR (*onInit)(HWND page) = nullptr;
-    INT_PTR (*onCommand)(HWND page, WPARAM wParam) = nullptr;
-    INT_PTR (*onSetActive)(HWND page) = nullptr;
-    INT_PTR (*onWizardNext)(HWND page) = nullptr;
-    INT_PTR (*onDestroy)(HWND page) = nullptr;
-    INT_PTR (*onTimer)(HWND page, WPARAM timer) = nullptr;
-    INT_PTR (*onKillActive)(HWND page) = nullptr;
-    INT_PTR (*onWizardFinish)(HWND page) = nullptr;
-    INT_PTR (*onQueryCancel)(HWND page) = nullptr;
-
-    INT_PTR OnInit(HWND page) const { return onInit != nullptr ? onInit(page) : DefaultPageHandling{}.OnInit(page); }
-    INT_PTR OnCommand(HWND page, WPARAM wParam) const {
-        return onCommand != nullptr ? onCommand(page, wParam) : DefaultPageHandling{}.OnCommand(page, wParam);
-    }
-    INT_PTR OnSetActive(HWND page) const {
-        return onSetActive != nullptr ? onSetActive(page) : DefaultPageHandling{}.OnSetActive(page);
-    }
-    INT_PTR OnWizardNext(HWND page) const {
-        return onWizardNext != nullptr ? onWizardNext(page) : DefaultPageHandling{}.OnWizardNext(page);
-    }
-    INT_PTR OnDestroy(HWND page) const {
-        return onDestroy != nullptr ? onDestroy(page) : DefaultPageHandling{}.OnDestroy(page);
-    }
-    INT_PTR OnTimer(HWND page, WPARAM timer) const {
-        return onTimer != nullptr ? onTimer(page, timer) : DefaultPageHandling{}.OnTimer(page, timer);
-    }
-    INT_PTR OnKillActive(HWND page) const {
-        return onKillActive != nullptr ? onKillActive(page) : DefaultPageHandling{}.OnKillActive(page);
-    }
-    INT_PTR OnWizardFinish(HWND page) const {
-        return onWizardFinish != nullptr ? onWizardFinish(page) : DefaultPageHandling{}.OnWizardFinish(page);
-    }
-    INT_PTR OnQueryCancel(HWND page) const {
-        return onQueryCancel != nullptr ? onQueryCancel(page) : DefaultPageHandling{}.OnQueryCancel(page);
-    }
-};
+/// The dialog procedure of every page written as a WizardPageBase. The sheet hands the page object over in
+/// PROPSHEETPAGE::lParam with WM_INITDIALOG; the dialog keeps it (DWLP_USER) for the later messages, and the
+/// messages before it get FALSE.
+INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+/// The page object a dialog of PageDialogProc keeps, or null before its WM_INITDIALOG.
+WizardPageBase* PageObject(HWND page);
 
 /// The text of a control, at most 259 characters.
 SetupString PageControlText(HWND page, int id);
@@ -98,37 +79,5 @@ INT_PTR RunPageHandler(Handler handler) noexcept {
     }
 }
 
-/// The dialog procedure of every page: sends the messages to the handlers (DefaultPageHandling and what
-/// derives from it) behind the pages' shared failure guard.
-template <typename Handlers>
-INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const Handlers& handlers) {
-    return RunPageHandler([&]() -> INT_PTR {
-        switch (message) {
-        case WM_INITDIALOG:
-            return handlers.OnInit(page);
-        case WM_DESTROY:
-            return handlers.OnDestroy(page);
-        case WM_COMMAND:
-            return handlers.OnCommand(page, wParam);
-        case WM_TIMER:
-            return handlers.OnTimer(page, wParam);
-        case WM_NOTIFY:
-            switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-            case PSN_SETACTIVE:
-                return handlers.OnSetActive(page);
-            case PSN_KILLACTIVE:
-                return handlers.OnKillActive(page);
-            case PSN_WIZNEXT:
-                return handlers.OnWizardNext(page);
-            case PSN_WIZFINISH:
-                return handlers.OnWizardFinish(page);
-            case PSN_QUERYCANCEL:
-                return handlers.OnQueryCancel(page);
-            default:
-                return FALSE;
-            }
-        default:
-            return FALSE;
-        }
-    });
-}
+/// Sends a page's messages to the page object's handlers behind the pages' shared failure guard.
+INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, WizardPageBase& handlers);

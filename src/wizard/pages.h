@@ -1,28 +1,43 @@
-// The wizard's pages: their table, and their dialog procedures.
+// The wizard's nine pages, made for one run of the setup, and what the
+// unattended run borrows from the Start Menu page.
 #pragma once
 
-#include <windows.h>
+#include <memory>
 
+#include "foundation/portable/install_choices.h"
+#include "integration/install_step.h"
+#include "wizard/page_support.h"
 #include "wizard/wizard.h"
 
-/// The nine pages in the order the wizard shows them.
-extern const PageDescription kWizardPages[];
-extern const int kWizardPageCount;
+/// The pages of one wizard run, in the order the wizard shows them, all working on `session`.
+class WizardPages {
+public:
+    explicit WizardPages(InstallSession& session);
+    WizardPages(const WizardPages&) = delete;
+    WizardPages& operator=(const WizardPages&) = delete;
 
-INT_PTR CALLBACK WelcomePageProc(HWND, UINT, WPARAM, LPARAM);
+    const PageDescription* Table() const { return table_; }
+    int Count() const { return kCount; }
 
-INT_PTR CALLBACK LicensePageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK DestinationPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK StartMenuPageProc(HWND, UINT, WPARAM, LPARAM);
+private:
+    static constexpr int kCount = 9;
+    std::unique_ptr<WizardPageBase> pages_[kCount];
+    PageDescription table_[kCount];
+};
+
+std::unique_ptr<WizardPageBase> MakeWelcomePage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeLicensePage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeDestinationPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeStartMenuPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeDataFolderPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeTasksPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeReadyPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeInstallingPage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeFinishedPage(InstallSession& session);
 
 /// The Start Menu folder the page proposes, relative to the Start Menu.
 const char* ProposedStartMenuName();
-/// Checks a Start Menu folder name as Next does and stores it in the choices: 1 stored, 0 blank (the user has
+/// Checks a Start Menu folder name as Next does and stores it in `choices`: 1 stored, 0 blank (the user has
 /// been told), -1 refused or not writable (the page then asks whether to go on without one).
-int AcceptStartMenuName(const char* name);
-void StoreNoStartMenuFolder();
-INT_PTR CALLBACK DataFolderPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK TasksPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK ReadyPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK FinishedPageProc(HWND, UINT, WPARAM, LPARAM);
-INT_PTR CALLBACK InstallingPageProc(HWND, UINT, WPARAM, LPARAM);
+int AcceptStartMenuName(InstallChoices& choices, const char* name);
+void StoreNoStartMenuFolder(InstallChoices& choices);

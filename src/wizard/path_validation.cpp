@@ -6,14 +6,15 @@
 #include "foundation/portable/install_choices.h"
 #include "integration/folder_probes.h"
 
-int ValidateFolderPath(const char* text, const char* pathPhrase, const char* folderPhrase, FolderAccess newFolders) {
+int ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase, const char* folderPhrase,
+                       FolderAccess newFolders) {
     FolderCheck check;
     check.text = text;
     check.pathPhrase = pathPhrase;
     check.folderPhrase = folderPhrase;
     check.driveType = GetDriveTypeOfPath(text);
-    check.ntFamilySystem = g_facts.NtFamilySystem;
-    check.machineWriteAccess = g_facts.MachineWriteAccess;
+    check.ntFamilySystem = facts.NtFamilySystem;
+    check.machineWriteAccess = facts.MachineWriteAccess;
     const FolderVerdict verdict = JudgeFolderPath(
         check, [text, newFolders] { return ProbeFolderWritable(text, ProtectionOutsideProfile(newFolders)); });
     switch (verdict.box) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/folder_access.h"
+#include "foundation/portable/install_choices.h"
 #include "foundation/portable/setup_string.h"
 #include "integration/folder_probes.h"
 #include "wizard/portable/folder_rules.h"
@@ -9,7 +10,7 @@
 /// Checks a typed folder and tells the user why it is refused: 1 accepted, 0 refused,
 /// 2 not writable and the user asked for the suggested folder instead. The probe makes the missing levels with
 /// `newFolders` outside the user's profile, as the installation will.
-int ValidateFolderPath(const char* text, const char* pathPhrase, const char* folderPhrase,
+int ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase, const char* folderPhrase,
                        FolderAccess newFolders = FolderAccess::Inherited);
 /// GetDriveTypeA of the path's drive root; 0 when the path does not begin with a drive name and a colon.
 int GetDriveTypeOfPath(const char* path);

@@ -7,17 +7,20 @@
 
 namespace {
 
-// Rebuilt on every visit so that it shows what the earlier pages stored last.
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    SetDlgItemTextA(page, IDC_READY_SUMMARY, ReadySummary(g_choices).c_str());
-    return AnswerNotification(page, 0);
-}
+class ReadyPage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-const PageHandlers kHandlers = {nullptr, nullptr, OnSetActive, nullptr};
+    // Rebuilt on every visit so that it shows what the earlier pages stored last.
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        SetDlgItemTextA(page, IDC_READY_SUMMARY, ReadySummary(session_.choices).c_str());
+        return AnswerNotification(page, 0);
+    }
+};
 
 }  // namespace
 
-INT_PTR CALLBACK ReadyPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeReadyPage(InstallSession& session) {
+    return std::make_unique<ReadyPage>(session);
 }

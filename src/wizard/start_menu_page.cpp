@@ -39,62 +39,66 @@ int BrowseStartMenuFolder(HWND page, SetupString& name) {
     return 1;
 }
 
-INT_PTR OnInit(HWND page) {
-    ShowPageIcon(page, IDC_STARTMENU_ICON, g_setup.startMenuIcon);
-    SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, kProposedFolder);
-    return TRUE;
-}
+class StartMenuPage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-INT_PTR OnCommand(HWND page, WPARAM wParam) {
-    if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDC_STARTMENU_NONE:
-        EnablePageControls(page, {IDC_STARTMENU_BROWSE, IDC_STARTMENU_FOLDER},
-                           IsDlgButtonChecked(page, IDC_STARTMENU_NONE) != BST_CHECKED);
-        break;
-    case IDC_STARTMENU_BROWSE: {
-        SetupString name;
-        if (BrowseStartMenuFolder(page, name) == 1) SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, name.c_str());
-        break;
+    INT_PTR OnInit(HWND page) override {
+        ShowPageIcon(page, IDC_STARTMENU_ICON, g_setup.startMenuIcon);
+        SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, kProposedFolder);
+        return TRUE;
     }
-    default:
-        break;
+
+    INT_PTR OnCommand(HWND page, WPARAM wParam) override {
+        if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDC_STARTMENU_NONE:
+            EnablePageControls(page, {IDC_STARTMENU_BROWSE, IDC_STARTMENU_FOLDER},
+                               IsDlgButtonChecked(page, IDC_STARTMENU_NONE) != BST_CHECKED);
+            break;
+        case IDC_STARTMENU_BROWSE: {
+            SetupString name;
+            if (BrowseStartMenuFolder(page, name) == 1) SetDlgItemTextA(page, IDC_STARTMENU_FOLDER, name.c_str());
+            break;
+        }
+        default:
+            break;
+        }
+        return FALSE;
     }
-    return FALSE;
-}
 
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return AnswerNotification(page, 0);
-}
-
-INT_PTR OnWizardNext(HWND page) {
-    if (IsDlgButtonChecked(page, IDC_STARTMENU_NONE) == BST_CHECKED) {
-        StoreNoStartMenuFolder();
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
         return AnswerNotification(page, 0);
     }
-    const int accepted = AcceptStartMenuName(PageControlText(page, IDC_STARTMENU_FOLDER).c_str());
-    if (accepted == 1) return AnswerNotification(page, 0);
-    if (accepted == 0) return StayOnPage(page);
-    if (SetupMessageBox("Start Menu shortcut cannot be created.\nContinue?", kBoxErrorYesNoSafe) != IDYES)
-        return StayOnPage(page);
-    StoreNoStartMenuFolder();
-    return AnswerNotification(page, 0);
-}
 
-const PageHandlers kHandlers = {OnInit, OnCommand, OnSetActive, OnWizardNext};
+    INT_PTR OnWizardNext(HWND page) override {
+        InstallChoices& choices = session_.choices;
+        if (IsDlgButtonChecked(page, IDC_STARTMENU_NONE) == BST_CHECKED) {
+            StoreNoStartMenuFolder(choices);
+            return AnswerNotification(page, 0);
+        }
+        const int accepted = AcceptStartMenuName(choices, PageControlText(page, IDC_STARTMENU_FOLDER).c_str());
+        if (accepted == 1) return AnswerNotification(page, 0);
+        if (accepted == 0) return StayOnPage(page);
+        if (SetupMessageBox("Start Menu shortcut cannot be created.\nContinue?", kBoxErrorYesNoSafe) != IDYES)
+            return StayOnPage(page);
+        StoreNoStartMenuFolder(choices);
+        return AnswerNotification(page, 0);
+    }
+};
 
 }  // namespace
 
 const char* ProposedStartMenuName() { return kProposedFolder; }
 
-void StoreNoStartMenuFolder() {
-    g_choices.StartMenuFolder.Clear();
-    g_choices.StartMenuPath.Clear();
-    g_choices.CreateStartMenuFolder = 0;
+void StoreNoStartMenuFolder(InstallChoices& choices) {
+    choices.StartMenuFolder.Clear();
+    choices.StartMenuPath.Clear();
+    choices.CreateStartMenuFolder = 0;
 }
 
-int AcceptStartMenuName(const char* typed) {
+int AcceptStartMenuName(InstallChoices& choices, const char* typed) {
     const SetupString name(typed);
     if (name.IsBlank(kNothingEntered)) {
         SetupMessageBox("Please specify Start Menu shortcut name...", kBoxError);
@@ -105,12 +109,12 @@ int AcceptStartMenuName(const char* typed) {
     // A name that climbs out of the Start Menu is refused before the probe makes any folder for it.
     if (!StaysInsideFolder(name.c_str()) || !IsOwnStartMenuFolder(full.c_str()) || !ProbeFolderWritable(full.c_str()))
         return -1;
-    g_choices.StartMenuFolder = WithoutTrailingSeparator(name.c_str());
-    g_choices.StartMenuPath = full;
-    g_choices.CreateStartMenuFolder = 1;
+    choices.StartMenuFolder = WithoutTrailingSeparator(name.c_str());
+    choices.StartMenuPath = full;
+    choices.CreateStartMenuFolder = 1;
     return 1;
 }
 
-INT_PTR CALLBACK StartMenuPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeStartMenuPage(InstallSession& session) {
+    return std::make_unique<StartMenuPage>(session);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The shell must know the application-data folder, and the system must be older than
 // Windows 7 (which has no Quick Launch bar; the manifest caps what later systems report at 6.2).
 bool QuickLaunchAvailable(HWND page) {
@@ -26,22 +25,25 @@ bool QuickLaunchAvailable(HWND page) {
 
 bool IsTicked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
-INT_PTR OnSetActive(HWND page) {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    EnablePageControls(page, {IDC_TASKS_QUICKLAUNCH}, QuickLaunchAvailable(page));
-    return AnswerNotification(page, 0);
-}
+class TasksPage final : public WizardPageBase {
+public:
+    using WizardPageBase::WizardPageBase;
 
-INT_PTR OnWizardNext(HWND page) {
-    g_choices.DesktopIcon = IsTicked(page, IDC_TASKS_DESKTOP) ? 1 : 0;
-    g_choices.QuickLaunchIcon = IsTicked(page, IDC_TASKS_QUICKLAUNCH) ? 1 : 0;
-    return AnswerNotification(page, 0);
-}
+    INT_PTR OnSetActive(HWND page) override {
+        SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        EnablePageControls(page, {IDC_TASKS_QUICKLAUNCH}, QuickLaunchAvailable(page));
+        return AnswerNotification(page, 0);
+    }
 
-const PageHandlers kHandlers = {nullptr, nullptr, OnSetActive, OnWizardNext};
+    INT_PTR OnWizardNext(HWND page) override {
+        session_.choices.DesktopIcon = IsTicked(page, IDC_TASKS_DESKTOP) ? 1 : 0;
+        session_.choices.QuickLaunchIcon = IsTicked(page, IDC_TASKS_QUICKLAUNCH) ? 1 : 0;
+        return AnswerNotification(page, 0);
+    }
+};
 
 }  // namespace
 
-INT_PTR CALLBACK TasksPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DispatchPageMessage(page, message, wParam, lParam, kHandlers);
+std::unique_ptr<WizardPageBase> MakeTasksPage(InstallSession& session) {
+    return std::make_unique<TasksPage>(session);
 }

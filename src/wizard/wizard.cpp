@@ -13,6 +13,7 @@
 #include "foundation/win_handles.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
+#include "wizard/page_support.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int ShowWizard(const PageDescription* pageTable, int count) {
     WizardPage pages[kMaxPages] = {};
     for (int i = 0; i < count; ++i) {
         pages[i].page.pszTemplate = MAKEINTRESOURCEA(pageTable[i].dialog);
-        pages[i].page.pfnDlgProc = pageTable[i].procedure;
+        pages[i].page.pfnDlgProc = PageDialogProc;
+        pages[i].page.lParam = reinterpret_cast<LPARAM>(pageTable[i].object);
         pages[i].page.pszHeaderTitle = MAKEINTRESOURCEA(pageTable[i].headerTitle);
         pages[i].page.pszHeaderSubTitle = MAKEINTRESOURCEA(pageTable[i].headerSubtitle);
     }
@@ -93,15 +95,15 @@ int ShowWizard(const PageDescription* pageTable, int count) {
     return 0;
 }
 
-int RemoveEmptyTargetFolders() {
-    for (const SetupString* folder : {&g_choices.DataFolder, &g_choices.InstallFolder, &g_choices.StartMenuPath}) {
+int RemoveEmptyTargetFolders(const InstallChoices& choices) {
+    for (const SetupString* folder : {&choices.DataFolder, &choices.InstallFolder, &choices.StartMenuPath}) {
         const SetupString path = WithoutTrailingSeparator(folder->c_str());
         if (!path.IsBlank(kNothingEntered)) RemoveEmptyFolder(path.c_str());
     }
     return 1;
 }
 
-int ConfirmCancel(HWND page) {
+int ConfirmCancel(HWND page, const InstallChoices& choices) {
     const int answer = SetupMessageBox(
         "Setup is not complete. If you exit now, the program will not be installed.\n\nYou may run Setup again at "
         "another time to complete the installation.\n\nExit Setup?",
@@ -110,7 +112,7 @@ int ConfirmCancel(HWND page) {
         SetWindowLongPtrA(page, DWLP_MSGRESULT, 1);
         return 0;
     }
-    RemoveEmptyTargetFolders();
+    RemoveEmptyTargetFolders(choices);
     return 1;
 }
 

@@ -75,12 +75,12 @@ std::vector<Removal> Removals(const std::string& scratch) {
         {"cancel: data folder",
          [](const std::string& folder) {
              g_choices.DataFolder = folder.c_str();
-             RemoveEmptyTargetFolders();
+             RemoveEmptyTargetFolders(g_choices);
          }},
         {"cancel: program folder",
          [](const std::string& folder) {
              g_choices.InstallFolder = folder.c_str();
-             RemoveEmptyTargetFolders();
+             RemoveEmptyTargetFolders(g_choices);
          }},
         {"rollback", RollBackAFileCreatedIn},
         {"temporary folder",
@@ -146,12 +146,12 @@ TEST_F(FolderRemoval, ADriveNameLeavesTheDrivesEmptyCurrentFolderAlone) {
         {"cancel: program folder the drive name",
          [&] {
              g_choices.InstallFolder = drive.c_str();
-             RemoveEmptyTargetFolders();
+             RemoveEmptyTargetFolders(g_choices);
          }},
         {"cancel: data folder the root",
          [&] {
              g_choices.DataFolder = (drive + "\\").c_str();
-             RemoveEmptyTargetFolders();
+             RemoveEmptyTargetFolders(g_choices);
          }},
     };
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));

@@ -862,8 +862,10 @@ TEST_F(InstallEngine, AFailedFormattingAllocationEndsTheStepAsLowOnMemory) {
     int32_t glitch = 0;
     int result = -1;
     {
-        // The first file step formats its target's path into a block of the path's length plus one.
-        testsupport::FailingMalloc failing(program_.size() + 1 + FileName(0).size() + 1);
+        // The first file step formats its journal line ("new", a tab, the target's path, the line's end) into a
+        // block of the line's length plus one.
+        const std::string target = program_ + "\\" + FileName(0);
+        testsupport::FailingMalloc failing(std::string("new\t" + target + "\n").size() + 1);
         result = RunDueInstallStep(Session(), Quiet(), error, glitch);
         EXPECT_GE(failing.Failures(), 1);
     }

@@ -1,10 +1,15 @@
-// The installation's steps as the tests run them: on the program's one session, reporting to nobody.
+// The installation's steps as the tests run them: on one session of the tests' own, reporting to nobody.
 #pragma once
 
 #include "engine/portable/install_state.h"
 #include "engine/portable/journal_text.h"
 #include "foundation/portable/install_choices.h"
 #include "integration/install_step.h"
+
+// The records a run of the setup owns, owned here by the tests of the steps and the pages' helpers.
+inline InstallChoices g_choices;
+inline StartupFacts g_facts;
+inline InstallState g_install;
 
 inline InstallSession& Session() {
     static InstallSession session{g_choices, g_facts, g_install};

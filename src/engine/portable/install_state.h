@@ -45,12 +45,12 @@ struct InstallState {
     const PlannedAction* DueAction() const;
 };
 
-extern InstallState g_install;
-
 /// Frees the archive, the plan and the backup records; back to "not started".
 void ResetInstallState(InstallState& state);
 
-/// Progress bar position (range 0..256) after step `step`; 0 while the total is unknown.
+/// The progress bar's range: positions go from 0 to this.
+constexpr int32_t kInstallProgressRange = 256;
+/// Progress bar position after step `step`; 0 while the total is unknown.
 int32_t InstallProgressPosition(int32_t step, int32_t stepTotal);
 
 /// Archive entry written by file index `fileIndex`: entry 0 is written twice, by indices 0 and 1.

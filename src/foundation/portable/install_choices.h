@@ -29,5 +29,3 @@ struct StartupFacts {
     int32_t PreviousInstallFound = 0;
 };
 
-extern InstallChoices g_choices;
-extern StartupFacts g_facts;

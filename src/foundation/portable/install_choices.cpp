@@ -1,4 +1,0 @@
-#include "foundation/portable/install_choices.h"
-
-InstallChoices g_choices;
-StartupFacts g_facts;
