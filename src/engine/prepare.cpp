@@ -18,14 +18,6 @@ bool OpenApplicationArchive(InstallState& state) {
     return OpenPackageResource(IDR_PACKAGE, state.package) == PackageOpening::Opened;
 }
 
-// The last generated backup folder and the folder it was generated in (the user's temporary folder, or the
-// "/temp" folder once that holds copies kept by a failed rollback).
-struct GeneratedFolder {
-    SetupString base;
-    SetupString path;
-};
-GeneratedFolder g_generated;
-
 // The backup folder's name "instrbXXXX.YY" for a drawn number.
 SetupString GeneratedFolderName(uint32_t number) {
     SetupString name;
@@ -33,31 +25,33 @@ SetupString GeneratedFolderName(uint32_t number) {
     return name;
 }
 
-void GenerateTempFolder(InstallChoices& choices, const SetupString& base) {
-    choices.TempFolder = Concat(base, GeneratedFolderName(DrawUnpredictableNumber()));
-    g_generated.base = base;
-    g_generated.path = choices.TempFolder;
+void GenerateTempFolder(InstallSession& session, const SetupString& base) {
+    GeneratedFolder& generated = session.state.generated;
+    session.choices.TempFolder = Concat(base, GeneratedFolderName(DrawUnpredictableNumber()));
+    generated.base = base;
+    generated.path = session.choices.TempFolder;
 }
 
-bool UsingGeneratedTempFolder(const InstallChoices& choices) {
-    return !g_generated.path.Empty() && g_generated.path == choices.TempFolder.c_str();
+bool UsingGeneratedTempFolder(const InstallSession& session) {
+    const GeneratedFolder& generated = session.state.generated;
+    return !generated.path.Empty() && generated.path == session.choices.TempFolder.c_str();
 }
 
 // False when the user's temporary folder cannot be found or its path is too long: a shared folder such as the
 // drive's root is never taken instead, since the backups are copied back from there.
-bool ChooseTempFolder(InstallChoices& choices) {
-    if (!choices.TempFolder.IsBlank(kNothingEntered)) return true;
+bool ChooseTempFolder(InstallSession& session) {
+    if (!session.choices.TempFolder.IsBlank(kNothingEntered)) return true;
     char system[MAX_PATH] = "";
     const DWORD length = GetTempPathA(MAX_PATH, system);
     if (length == 0 || length >= MAX_PATH) return false;
-    GenerateTempFolder(choices, WithTrailingSeparator(system));
+    GenerateTempFolder(session, WithTrailingSeparator(system));
     return true;
 }
 
 // The "/temp" folder, or the folder a backup folder is generated in (the user's temporary folder, or the "/temp"
 // folder once that holds copies kept by a failed rollback): the folder this step creates or creates one in.
-SetupString BackupBase(const InstallChoices& choices) {
-    return UsingGeneratedTempFolder(choices) ? g_generated.base : choices.TempFolder;
+SetupString BackupBase(const InstallSession& session) {
+    return UsingGeneratedTempFolder(session) ? session.state.generated.base : session.choices.TempFolder;
 }
 
 // Probes `folder` and creates it with all missing levels, the highest new one with `access` outside the user's
@@ -72,13 +66,14 @@ bool MakeWritableFolder(const SetupString& folder, FolderAccess access) {
 // The generated backup folder is always a new one: a folder of the drawn name that exists already (left by an
 // earlier attempt, or put there by someone else) is never used, another name is drawn instead. Outside the
 // user's profile it and whatever is made for it are the user's alone: a rollback copies its files back.
-bool CreateGeneratedTempFolder(InstallChoices& choices) {
+bool CreateGeneratedTempFolder(InstallSession& session) {
+    GeneratedFolder& generated = session.state.generated;
     const FolderProtection protection = ProtectionOutsideProfile(FolderAccess::Private);
-    CreateFolderChain(g_generated.base.c_str(), protection);
+    CreateFolderChain(generated.base.c_str(), protection);
     SetupString created;
-    if (CreateFreshFolder(g_generated.base, GeneratedFolderName, created, protection)) return false;
-    choices.TempFolder = created;
-    g_generated.path = created;
+    if (CreateFreshFolder(generated.base, GeneratedFolderName, created, protection)) return false;
+    session.choices.TempFolder = created;
+    generated.path = created;
     return true;
 }
 
@@ -88,9 +83,9 @@ constexpr char kNoTempFolderText[] =
 
 // A journal an earlier attempt had to leave (backups it could not delete) is dealt with before any folder is
 // made: its recovery removes its backup folder when empty, which may be the one this attempt would use.
-void RecoverEarlierAttempt(const InstallChoices& choices) {
+void RecoverEarlierAttempt(const InstallSession& session) {
     SetupString ignored;
-    RecoverInterruptedInstallation(ignored, BackupBase(choices).c_str(), choices.InstallFolder.c_str());
+    RecoverInterruptedInstallation(ignored, BackupBase(session).c_str(), session.choices.InstallFolder.c_str());
 }
 
 int StartJournal(const InstallChoices& choices, SetupString& error) {
@@ -119,19 +114,19 @@ int StartJournal(const InstallChoices& choices, SetupString& error) {
     }
     step.progress.ShowPosition(0);
 
-    RecoverEarlierAttempt(choices);
-    if (!ChooseTempFolder(choices)) {
+    RecoverEarlierAttempt(step.session);
+    if (!ChooseTempFolder(step.session)) {
         error = kNoTempFolderText;
         return 0;
     }
-    step.ShowActivity("Creating temporary folder...", BackupBase(choices).c_str());
+    step.ShowActivity("Creating temporary folder...", BackupBase(step.session).c_str());
     // The "/temp" folder holds the copies that a rollback puts back into the program folder.
     const bool tempReady =
-        UsingGeneratedTempFolder(choices)
-            ? CreateGeneratedTempFolder(choices)
+        UsingGeneratedTempFolder(step.session)
+            ? CreateGeneratedTempFolder(step.session)
             : MakeWritableFolder(WithTrailingSeparator(choices.TempFolder.c_str()), FolderAccess::Private);
     if (!tempReady) {
-        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", BackupBase(choices).c_str());
+        error.Format("ERROR: Cannot write to specified temporary folder:\n\n%s", BackupBase(step.session).c_str());
         return 0;
     }
     step.ShowActivity("Creating installation folder...", choices.InstallFolder.c_str());
@@ -161,9 +156,9 @@ int PrepareInstallation(const InstallStepContext& step) {
 }
 
 void StartFreshBackupFolder(InstallSession& session) {
-    InstallChoices& choices = session.choices;
-    GenerateTempFolder(choices, UsingGeneratedTempFolder(choices) ? g_generated.base
-                                                                  : WithTrailingSeparator(choices.TempFolder.c_str()));
+    GenerateTempFolder(session, UsingGeneratedTempFolder(session)
+                                    ? session.state.generated.base
+                                    : WithTrailingSeparator(session.choices.TempFolder.c_str()));
 }
 
 bool DeleteBackupsAndTempFolder(InstallSession& session, bool removeTempFolder) {

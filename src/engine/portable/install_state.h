@@ -27,6 +27,13 @@ struct FileBackupRecord {
     bool restoreFailed = false;
 };
 
+/// The last backup folder generated and the folder it was generated in (the user's temporary folder, or the
+/// "/temp" folder once that holds copies kept by a failed rollback).
+struct GeneratedFolder {
+    SetupString base;
+    SetupString path;
+};
+
 struct InstallState {
     int32_t stepIndex = 0;  ///< the action the next step runs, an index into plan.actions
     int32_t stopFlag = 0;   ///< 1: ticks do nothing (failed, finished, or a cancel being confirmed)
@@ -37,6 +44,8 @@ struct InstallState {
     std::vector<FileBackupRecord> backups;
     /// 1 from the start of the steps until the shortcut step begins; Cancel is refused while 0. Not reset.
     int32_t cancellable = 0;
+    /// Kept over the attempts of a run: not reset.
+    GeneratedFolder generated;
 
     /// The number of actions; 0 until the plan is made.
     int32_t StepTotal() const { return static_cast<int32_t>(plan.actions.size()); }
