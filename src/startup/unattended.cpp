@@ -112,7 +112,7 @@ private:
 
 // Checks and stores `folder` as the page's Next would; false (logged) when it is refused.
 bool TakeFolder(const FolderPage& page, InstallSession& session, const SetupString& folder) {
-    if (AcceptFolder(page, session, folder.c_str()) != 1) {
+    if (AcceptFolder(page, session, folder.c_str()) != FolderAnswer::Accepted) {
         Log("ERROR: folder refused: %s", folder.c_str());
         return false;
     }
@@ -239,7 +239,7 @@ int RunUnattended(const CommandLineRequest& request, InstallSession& session) {
     if (!ChooseFolder(DestinationPageDescription(), session, request.installFolder)) return kExitFolderRefused;
     if (request.noStartMenuFolder) {
         StoreNoStartMenuFolder(choices);
-    } else if (AcceptStartMenuName(choices, ProposedStartMenuName()) != 1) {
+    } else if (AcceptStartMenuName(choices, ProposedStartMenuName()) != StartMenuAnswer::Stored) {
         LogRunLine("Start Menu shortcut cannot be created: going on without a Start Menu folder");
         StoreNoStartMenuFolder(choices);
     }

@@ -19,10 +19,10 @@ SetupString OfferedFolder(const FolderPage& traits, const StartupFacts& facts, b
     return folder;
 }
 
-int AcceptFolder(const FolderPage& traits, InstallSession& session, const char* text) {
-    const int verdict =
+FolderAnswer AcceptFolder(const FolderPage& traits, InstallSession& session, const char* text) {
+    const FolderAnswer verdict =
         ValidateFolderPath(session.facts, text, traits.pathPhrase, traits.folderPhrase, traits.newFolders);
-    if (verdict == 1) session.choices.*traits.choice = FullFolderPath(text);
+    if (verdict == FolderAnswer::Accepted) session.choices.*traits.choice = FullFolderPath(text);
     return verdict;
 }
 
@@ -77,11 +77,11 @@ INT_PTR FolderWizardPage::OnWizardNext(HWND page) {
 
 bool FolderWizardPage::Accept(HWND page) {
     const SetupString text = PageControlText(page, description_.editControl);
-    const int verdict = AcceptFolder(description_, session_, text.c_str());
-    if (verdict == 1) return true;
-    if (verdict == 2 || editable_ == 0) {
+    const FolderAnswer verdict = AcceptFolder(description_, session_, text.c_str());
+    if (verdict == FolderAnswer::Accepted) return true;
+    if (verdict == FolderAnswer::SuggestionWanted || editable_ == 0) {
         ShowFolder(page, description_.suggestion(session_.facts).c_str());
-        if (verdict == 0) ApplyEditable(page, 1);
+        if (verdict == FolderAnswer::Refused) ApplyEditable(page, 1);
     }
     return false;
 }

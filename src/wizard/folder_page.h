@@ -10,6 +10,7 @@
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/setup_string.h"
 #include "wizard/page_support.h"
+#include "wizard/path_validation.h"
 
 /// A folder page's description; each page's constructor fills it field by field.
 struct FolderPage {
@@ -38,8 +39,8 @@ FolderPage DataFolderPageDescription();
 /// it), or the suggestion.
 SetupString OfferedFolder(const FolderPage& traits, const StartupFacts& facts, bool& locked);
 /// Checks `text` as Next does (telling the user why it is refused) and stores it in the session's choices when
-/// accepted: 1 accepted, 0 refused, 2 not writable and the suggestion asked for instead.
-int AcceptFolder(const FolderPage& traits, InstallSession& session, const char* text);
+/// accepted.
+FolderAnswer AcceptFolder(const FolderPage& traits, InstallSession& session, const char* text);
 
 /// The page class of both folder pages, run by its description.
 class FolderWizardPage : public WizardPageBase {

@@ -69,7 +69,7 @@ public:
         }
         // Paused while the question is open: the timer keeps running but its ticks do nothing.
         state.stopFlag = 1;
-        if (ConfirmCancel(page, session_.choices) == 0) {
+        if (!ConfirmCancel(page, session_.choices)) {
             state.stopFlag = 0;
             return TRUE;
         }

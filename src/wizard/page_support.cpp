@@ -20,7 +20,7 @@ INT_PTR AnswerNotification(HWND page, LONG_PTR result) {
 INT_PTR StayOnPage(HWND page) { return AnswerNotification(page, -1); }
 
 INT_PTR AnswerQueryCancel(HWND page, const InstallChoices& choices) {
-    return ConfirmCancel(page, choices) == 0 ? TRUE : FALSE;
+    return ConfirmCancel(page, choices) ? FALSE : TRUE;
 }
 
 WizardPageBase* PageObject(HWND page) { return reinterpret_cast<WizardPageBase*>(GetWindowLongPtrA(page, DWLP_USER)); }

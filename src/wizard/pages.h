@@ -37,7 +37,12 @@ std::unique_ptr<WizardPageBase> MakeFinishedPage(InstallSession& session);
 
 /// The Start Menu folder the page proposes, relative to the Start Menu.
 const char* ProposedStartMenuName();
-/// Checks a Start Menu folder name as Next does and stores it in `choices`: 1 stored, 0 blank (the user has
-/// been told), -1 refused or not writable (the page then asks whether to go on without one).
-int AcceptStartMenuName(InstallChoices& choices, const char* name);
+/// What became of a Start Menu folder name.
+enum class StartMenuAnswer {
+    Blank = 0,      ///< nothing given: the user has been told
+    Stored = 1,
+    Unusable = -1,  ///< outside the Start Menu's own folders, or not writable: the page asks whether to go on
+};
+/// Checks a Start Menu folder name as Next does and stores it in `choices` when it is usable.
+StartMenuAnswer AcceptStartMenuName(InstallChoices& choices, const char* name);
 void StoreNoStartMenuFolder(InstallChoices& choices);

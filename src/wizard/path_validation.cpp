@@ -6,8 +6,8 @@
 #include "foundation/portable/install_choices.h"
 #include "integration/folder_probes.h"
 
-int ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase, const char* folderPhrase,
-                       FolderAccess newFolders) {
+FolderAnswer ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase,
+                                const char* folderPhrase, FolderAccess newFolders) {
     FolderCheck check;
     check.text = text;
     check.pathPhrase = pathPhrase;
@@ -19,14 +19,15 @@ int ValidateFolderPath(const StartupFacts& facts, const char* text, const char* 
         check, [text, newFolders] { return ProbeFolderWritable(text, ProtectionOutsideProfile(newFolders)); });
     switch (verdict.box) {
     case FolderBox::None:
-        return 1;
+        return FolderAnswer::Accepted;
     case FolderBox::ResetOffer:
-        return SetupMessageBox(verdict.message.c_str(), kBoxErrorYesNo) == IDYES ? 2 : 0;
+        return SetupMessageBox(verdict.message.c_str(), kBoxErrorYesNo) == IDYES ? FolderAnswer::SuggestionWanted
+                                                                                 : FolderAnswer::Refused;
     case FolderBox::Stop:
         break;
     }
     SetupMessageBox(verdict.message.c_str(), kBoxError);
-    return 0;
+    return FolderAnswer::Refused;
 }
 
 int GetDriveTypeOfPath(const char* path) {

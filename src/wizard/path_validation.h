@@ -7,10 +7,16 @@
 #include "integration/folder_probes.h"
 #include "wizard/portable/folder_rules.h"
 
-/// Checks a typed folder and tells the user why it is refused: 1 accepted, 0 refused,
-/// 2 not writable and the user asked for the suggested folder instead. The probe makes the missing levels with
+/// What became of a typed folder.
+enum class FolderAnswer {
+    Refused = 0,           ///< the user has been told why
+    Accepted = 1,
+    SuggestionWanted = 2,  ///< not writable, and the user asked for the suggested folder instead
+};
+
+/// Checks a typed folder and tells the user why it is refused. The probe makes the missing levels with
 /// `newFolders` outside the user's profile, as the installation will.
-int ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase, const char* folderPhrase,
+FolderAnswer ValidateFolderPath(const StartupFacts& facts, const char* text, const char* pathPhrase, const char* folderPhrase,
                        FolderAccess newFolders = FolderAccess::Inherited);
 /// GetDriveTypeA of the path's drive root; 0 when the path does not begin with a drive name and a colon.
 int GetDriveTypeOfPath(const char* path);

@@ -78,9 +78,14 @@ public:
             StoreNoStartMenuFolder(choices);
             return AnswerNotification(page, 0);
         }
-        const int accepted = AcceptStartMenuName(choices, PageControlText(page, IDC_STARTMENU_FOLDER).c_str());
-        if (accepted == 1) return AnswerNotification(page, 0);
-        if (accepted == 0) return StayOnPage(page);
+        switch (AcceptStartMenuName(choices, PageControlText(page, IDC_STARTMENU_FOLDER).c_str())) {
+        case StartMenuAnswer::Stored:
+            return AnswerNotification(page, 0);
+        case StartMenuAnswer::Blank:
+            return StayOnPage(page);
+        case StartMenuAnswer::Unusable:
+            break;
+        }
         if (SetupMessageBox("Start Menu shortcut cannot be created.\nContinue?", kBoxErrorYesNoSafe) != IDYES)
             return StayOnPage(page);
         StoreNoStartMenuFolder(choices);
@@ -98,21 +103,21 @@ void StoreNoStartMenuFolder(InstallChoices& choices) {
     choices.CreateStartMenuFolder = 0;
 }
 
-int AcceptStartMenuName(InstallChoices& choices, const char* typed) {
+StartMenuAnswer AcceptStartMenuName(InstallChoices& choices, const char* typed) {
     const SetupString name(typed);
     if (name.IsBlank(kNothingEntered)) {
         SetupMessageBox("Please specify Start Menu shortcut name...", kBoxError);
-        return 0;
+        return StartMenuAnswer::Blank;
     }
     const SetupString base = SpecialFolderPath(CSIDL_STARTMENU);
     const SetupString full = Concat(WithTrailingSeparator(base.c_str()), WithTrailingSeparator(name.c_str()));
     // A name that climbs out of the Start Menu is refused before the probe makes any folder for it.
     if (!StaysInsideFolder(name.c_str()) || !IsOwnStartMenuFolder(full.c_str()) || !ProbeFolderWritable(full.c_str()))
-        return -1;
+        return StartMenuAnswer::Unusable;
     choices.StartMenuFolder = WithoutTrailingSeparator(name.c_str());
     choices.StartMenuPath = full;
     choices.CreateStartMenuFolder = 1;
-    return 1;
+    return StartMenuAnswer::Stored;
 }
 
 std::unique_ptr<WizardPageBase> MakeStartMenuPage(InstallSession& session) {

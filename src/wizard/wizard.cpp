@@ -95,25 +95,24 @@ int ShowWizard(const PageDescription* pageTable, int count) {
     return 0;
 }
 
-int RemoveEmptyTargetFolders(const InstallChoices& choices) {
+void RemoveEmptyTargetFolders(const InstallChoices& choices) {
     for (const SetupString* folder : {&choices.DataFolder, &choices.InstallFolder, &choices.StartMenuPath}) {
         const SetupString path = WithoutTrailingSeparator(folder->c_str());
         if (!path.IsBlank(kNothingEntered)) RemoveEmptyFolder(path.c_str());
     }
-    return 1;
 }
 
-int ConfirmCancel(HWND page, const InstallChoices& choices) {
+bool ConfirmCancel(HWND page, const InstallChoices& choices) {
     const int answer = SetupMessageBox(
         "Setup is not complete. If you exit now, the program will not be installed.\n\nYou may run Setup again at "
         "another time to complete the installation.\n\nExit Setup?",
         kBoxQuestionYesNoSafe, page);
     if (answer == IDNO) {
         SetWindowLongPtrA(page, DWLP_MSGRESULT, 1);
-        return 0;
+        return false;
     }
     RemoveEmptyTargetFolders(choices);
-    return 1;
+    return true;
 }
 
 void SetWizardButtons(DWORD buttons) {

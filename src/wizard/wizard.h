@@ -27,9 +27,10 @@ struct PageDescription {
 int ShowWizard(const PageDescription* pageTable, int count);
 void InitWizardPages(WizardPage* pages, PROPSHEETHEADERA* sheet, int count, DWORD pageFlags, DWORD sheetFlags);
 int CALLBACK WizardSheetCallback(HWND window, UINT message, LPARAM parameter);
-/// Asks whether to leave; 1 when confirmed (the empty folders chosen as targets removed), 0 to stay (page
+/// Asks whether to leave; true when confirmed (the empty folders chosen as targets removed), false to stay (page
 /// result set to 1).
-int ConfirmCancel(HWND page, const InstallChoices& choices);
-int RemoveEmptyTargetFolders(const InstallChoices& choices);
+bool ConfirmCancel(HWND page, const InstallChoices& choices);
+/// Removes the chosen program, data and Start Menu folders where they are empty.
+void RemoveEmptyTargetFolders(const InstallChoices& choices);
 /// Enables the wizard's Back/Next buttons (PSWIZB_* bits).
 void SetWizardButtons(DWORD buttons);
