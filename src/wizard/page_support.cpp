@@ -42,6 +42,8 @@ INT_PTR DispatchPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lPara
                 return handlers.OnSetActive(page);
             case PSN_KILLACTIVE:
                 return handlers.OnKillActive(page);
+            case PSN_WIZBACK:
+                return handlers.OnWizardBack(page);
             case PSN_WIZNEXT:
                 return handlers.OnWizardNext(page);
             case PSN_WIZFINISH:

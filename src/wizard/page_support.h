@@ -37,6 +37,7 @@ public:
     virtual INT_PTR OnTimer(HWND, WPARAM) { return FALSE; }
     virtual INT_PTR OnSetActive(HWND) { return FALSE; }
     virtual INT_PTR OnKillActive(HWND) { return FALSE; }
+    virtual INT_PTR OnWizardBack(HWND) { return FALSE; }
     virtual INT_PTR OnWizardNext(HWND) { return FALSE; }
     virtual INT_PTR OnWizardFinish(HWND) { return FALSE; }
     virtual INT_PTR OnQueryCancel(HWND page) { return AnswerQueryCancel(page, session_.choices); }
