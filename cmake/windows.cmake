@@ -20,6 +20,10 @@ if(KVR_RELEASE)
     # No path of this machine in the programs (the build folder lies below the sources, so it comes last).
     add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
     add_link_options(-s -Wl,--gc-sections -Wl,--no-insert-timestamp)
+    # One link-time partition: split into several, the mingw-w64 GCC 12 optimiser stops with an internal
+    # compiler error (binds_to_current_def_p, in dead-store elimination) on functions that use the installation's
+    # state across files.
+    add_link_options(-flto-partition=one)
     # terminate() calls abort() at once: the default handler writes its message to a console that these GUI
     # programs do not have, and brings the C++ name demangler (46 KB) with it.
     if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
