@@ -136,22 +136,34 @@ Process Process::Start(const std::string& exe, const std::string& arguments, boo
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     Process process;
-    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        const win::KernelHandle thread(info.hThread);
-        process.handle_.Reset(info.hProcess);
-        process.id_ = info.dwProcessId;
-        if (waitForIdle) WaitForInputIdle(info.hProcess, 5000);
+    // Under load, Wine's CreateProcess has been seen to fail now and then right after another test program ended;
+    // a program that is really missing fails every time.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &info)) {
+            const win::KernelHandle thread(info.hThread);
+            process.handle_.Reset(info.hProcess);
+            process.id_ = info.dwProcessId;
+            process.startError_ = 0;
+            if (waitForIdle) WaitForInputIdle(info.hProcess, 5000);
+            break;
+        }
+        process.startError_ = GetLastError();
     }
     return process;
 }
 
-Process::Process(Process&& other) noexcept : handle_(std::move(other.handle_)), id_(std::exchange(other.id_, 0)) {}
+Process::Process(Process&& other) noexcept
+    : handle_(std::move(other.handle_)),
+      id_(std::exchange(other.id_, 0)),
+      startError_(std::exchange(other.startError_, 0)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         if (Running()) Kill();
         handle_ = std::move(other.handle_);
         id_ = std::exchange(other.id_, 0);
+        startError_ = std::exchange(other.startError_, 0);
     }
     return *this;
 }

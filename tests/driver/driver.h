@@ -37,6 +37,8 @@ public:
     ~Process();
 
     bool Started() const { return handle_.Valid(); }
+    /// CreateProcess's error when the program could not be started; 0 when it was.
+    DWORD StartError() const { return startError_; }
     DWORD Id() const { return id_; }
     HANDLE Handle() const { return handle_.Get(); }
     bool WaitForExit(DWORD timeoutMs = kDefaultTimeoutMs);
@@ -58,6 +60,7 @@ public:
 private:
     win::KernelHandle handle_;
     DWORD id_ = 0;
+    DWORD startError_ = 0;
 };
 
 /// Reads caption, text, icon and buttons of a message box window.

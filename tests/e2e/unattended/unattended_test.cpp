@@ -49,7 +49,7 @@ protected:
     // Runs the setup with `arguments` and the log, and returns its exit code.
     DWORD Run(const std::string& arguments, DWORD timeoutMs = 60000) {
         driver::Process setup = driver::Process::Start(setupExe_, arguments + " /log \"" + log_ + "\"");
-        EXPECT_TRUE(setup.WaitForExit(timeoutMs)) << arguments;
+        EXPECT_TRUE(setup.WaitForExit(timeoutMs)) << arguments << " (start error " << setup.StartError() << ")";
         return setup.ExitCode();
     }
     std::string Log() const { return driver::ReadFileText(log_); }
