@@ -10,6 +10,10 @@ bool OpenRunLog(const char* path);
 /// Writes one line, with the local time, when a log is open; line ends in `text` become " | ".
 void LogRunLine(const char* text);
 
+/// Notes that start-up has reached `phase` (a literal), with the milliseconds since the process began; the log
+/// gets the line "start-up: PHASE at N ms" now, or when it opens.
+void MarkStartupPhase(const char* phase);
+
 /// From now on no message box appears: each is logged and answered the way that does not go on (OK, No,
 /// Cancel).
 void AnswerMessagesUnattended();

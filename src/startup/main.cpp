@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "foundation/run_log.h"
 #include "foundation/system_library.h"
 #include "startup/startup.h"
 
@@ -16,7 +17,9 @@ constexpr DllSearch kDllSearch = DllSearch::Best;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int) {
+    MarkStartupPhase("entry point");
     SuppressSystemErrorBoxes();
     RestrictDllSearchToSystem(kDllSearch);
+    MarkStartupPhase("library search restricted");
     return RunSetup(instance, commandTail);
 }

@@ -51,20 +51,24 @@ struct InterfaceResources {
         return icons[slot].Get();
     }
 
-    // 0 when neither rich-edit library loads (the icons are then not loaded).
-    int Prepare() {
+    // What the sheet and its first page need.
+    void PrepareFrame() {
         commonControls.Reset(LoadCommonControls());
         RegisterCommonControlClasses(commonControls.Get());
-        // 2.0 first: the 1.0 library imports it by name.
-        richEdit2.Reset(LoadSystemLibrary("Riched20.dll"));
-        richEdit1.Reset(LoadSystemLibrary("Riched32.dll"));
-        ole.Enter(win::ComApartment::Kind::Ole);
-        if (!richEdit1 && !richEdit2) return 0;
         g_setup.setupIcon = LoadOwnIcon(0, IDI_SETUP);
         g_setup.destinationIcon = LoadOwnIcon(1, IDI_DESTINATION);
         g_setup.startMenuIcon = LoadOwnIcon(2, IDI_STARTMENU);
         g_setup.dataFolderIcon = LoadOwnIcon(3, IDI_DATAFOLDER);
-        return 1;
+    }
+
+    // What the later pages need (the License page's rich edit box, the folder browser, the shortcuts); 0 when
+    // neither rich-edit library loads.
+    int PrepareLaterPages() {
+        // 2.0 first: the 1.0 library imports it by name.
+        richEdit2.Reset(LoadSystemLibrary("Riched20.dll"));
+        richEdit1.Reset(LoadSystemLibrary("Riched32.dll"));
+        ole.Enter(win::ComApartment::Kind::Ole);
+        return richEdit1 || richEdit2 ? 1 : 0;
     }
 
     ~InterfaceResources() {
@@ -127,11 +131,12 @@ bool RefuseUnsupportedSystem() {
     return true;
 }
 
+// The machine-wide write probe is not among them: it loads the shell, and the wizard needs its answer only
+// once the Destination page is left, so it runs after the first page shows.
 void EstablishStartupFacts(StartupFacts& facts) {
     SeedRandomNumbers();
     int disagreement = 0;
     facts.NtFamilySystem = (ProbeCapabilities(&disagreement) == 1 && disagreement == 0) ? 1 : 0;
-    facts.MachineWriteAccess = ProbeMachineWriteAccess();
 }
 
 // With the setup's lock held: the folders of uninstaller copies that could not delete themselves go (without
@@ -155,10 +160,18 @@ bool NewerVersionInstalled(bool& found) {
     return setupVersion.CompareVersion(installedVersion.c_str()) == 1;
 }
 
-void RunWizard(InstallSession& session) {
+// The wizard shows as soon as its frame and first page are ready; the rest of start-up runs while the Welcome
+// page is read.
+void RunWizard(InstallSession& session, StartupFacts& facts) {
     InterfaceResources resources;
-    if (resources.Prepare() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
-    const WizardPages pages(session);
+    resources.PrepareFrame();
+    MarkStartupPhase("frame prepared");
+    const WizardPages pages(session, [&resources, &facts] {
+        facts.MachineWriteAccess = ProbeMachineWriteAccess();
+        if (resources.PrepareLaterPages() == 0)
+            SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
+        MarkStartupPhase("later pages prepared");
+    });
     ShowWizard(pages.Table(), pages.Count());
 }
 
@@ -169,6 +182,7 @@ int RunRequest(const CommandLineRequest& request) {
         return kExitFolderRefused;
     if (outcome.unattended) AnswerMessagesUnattended();
     if (RefuseUnsupportedSystem()) return outcome.Code(kExitUnsupportedSystem);
+    MarkStartupPhase("system checked");
     // What this run works on, from here to its end: the choices, what start-up finds, the installation's state.
     InstallChoices choices;
     StartupFacts facts;
@@ -183,7 +197,9 @@ int RunRequest(const CommandLineRequest& request) {
         Refuse("Another instance of this Setup is already running.");
         return outcome.Code(kExitAnotherSetup);
     }
+    MarkStartupPhase("setup lock taken");
     CleanUpAfterEarlierRuns(mutex, choices);
+    MarkStartupPhase("earlier runs cleaned up");
 
     bool previousFound = false;
     if (NewerVersionInstalled(previousFound)) {
@@ -196,8 +212,12 @@ int RunRequest(const CommandLineRequest& request) {
         return 0;
     }
     facts.PreviousInstallFound = previousFound ? 1 : 0;
-    if (outcome.unattended) return RunUnattendedInstallation(request, session);
-    RunWizard(session);
+    MarkStartupPhase("installed version compared");
+    if (outcome.unattended) {
+        facts.MachineWriteAccess = ProbeMachineWriteAccess();
+        return RunUnattendedInstallation(request, session);
+    }
+    RunWizard(session, facts);
     return 0;
 }
 
@@ -210,6 +230,7 @@ int RunSetup(HINSTANCE instance, const char* commandTail) {
     try {
         const CommandLineRequest request = InterpretCommandLine(commandTail);
         mode = request.mode;
+        MarkStartupPhase("command line read");
         return RunRequest(request);
     } catch (int) {
         // The text type ran out of memory (or was handed a bad position) outside the unpacking step.

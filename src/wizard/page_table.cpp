@@ -1,8 +1,8 @@
 #include "resources/resource.h"
 #include "wizard/pages.h"
 
-WizardPages::WizardPages(InstallSession& session)
-    : pages_{MakeWelcomePage(session),   MakeLicensePage(session), MakeDestinationPage(session),
+WizardPages::WizardPages(InstallSession& session, RestOfStartup restOfStartup)
+    : pages_{MakeWelcomePage(session, std::move(restOfStartup)),   MakeLicensePage(session), MakeDestinationPage(session),
              MakeStartMenuPage(session), MakeDataFolderPage(session), MakeTasksPage(session),
              MakeReadyPage(session),     MakeInstallingPage(session), MakeFinishedPage(session)} {
     // The Welcome page takes its title from 130 and its subtitle from 129.

@@ -2,6 +2,7 @@
 // unattended run borrows from the Start Menu page.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "foundation/portable/install_choices.h"
@@ -10,9 +11,13 @@
 #include "wizard/wizard.h"
 
 /// The pages of one wizard run, in the order the wizard shows them, all working on `session`.
+/// What start-up leaves until the wizard is on screen. The Welcome page runs it once, as soon as it shows, and
+/// in any case before it is left.
+using RestOfStartup = std::function<void()>;
+
 class WizardPages {
 public:
-    explicit WizardPages(InstallSession& session);
+    WizardPages(InstallSession& session, RestOfStartup restOfStartup);
     WizardPages(const WizardPages&) = delete;
     WizardPages& operator=(const WizardPages&) = delete;
 
@@ -25,7 +30,7 @@ private:
     PageDescription table_[kCount];
 };
 
-std::unique_ptr<WizardPageBase> MakeWelcomePage(InstallSession& session);
+std::unique_ptr<WizardPageBase> MakeWelcomePage(InstallSession& session, RestOfStartup restOfStartup);
 std::unique_ptr<WizardPageBase> MakeLicensePage(InstallSession& session);
 std::unique_ptr<WizardPageBase> MakeDestinationPage(InstallSession& session);
 std::unique_ptr<WizardPageBase> MakeStartMenuPage(InstallSession& session);

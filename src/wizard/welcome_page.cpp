@@ -5,6 +5,7 @@
 
 #include "engine/previous_version.h"
 #include "foundation/message_box.h"
+#include "foundation/run_log.h"
 #include "foundation/win_handles.h"
 #include "integration/launch.h"
 #include "resources/resource.h"
@@ -14,9 +15,13 @@
 
 namespace {
 
+// Posted by the page to itself once it is on screen: the rest of start-up then runs before any input.
+constexpr WPARAM kRestOfStartupCommand = 0x7F01;
+
 class WelcomePage final : public WizardPageBase {
 public:
-    using WizardPageBase::WizardPageBase;
+    WelcomePage(InstallSession& session, RestOfStartup restOfStartup)
+        : WizardPageBase(session), restOfStartup_(std::move(restOfStartup)) {}
 
     INT_PTR OnInit(HWND) override {
         if (!centred_) {
@@ -48,10 +53,21 @@ public:
             MakeControlBold(page, IDC_WELCOME_NOTICE, boldFont_);
             previousVersion_ = true;
         }
+        if (restOfStartup_) {
+            MarkStartupPhase("first page ready");
+            PostMessageA(page, WM_COMMAND, kRestOfStartupCommand, 0);
+        }
         return FALSE;
     }
 
+    INT_PTR OnCommand(HWND, WPARAM command) override {
+        if (command != kRestOfStartupCommand) return FALSE;
+        FinishStartup();
+        return TRUE;
+    }
+
     INT_PTR OnWizardNext(HWND page) override {
+        FinishStartup();
         WaitCursor wait;
         if (previousVersion_ && !RemoveOrGoOnAnyway(page)) return StayOnPage(page);
         CloseRunningCopies(kCloseCopiesTimeoutMs);
@@ -59,6 +75,13 @@ public:
     }
 
 private:
+    void FinishStartup() {
+        if (!restOfStartup_) return;
+        const RestOfStartup rest = std::move(restOfStartup_);
+        restOfStartup_ = nullptr;
+        rest();
+    }
+
     // True when the wizard may go on: nothing to remove, removed, or the user goes on regardless.
     static bool RemoveOrGoOnAnyway(HWND page) {
         SetDlgItemTextA(page, IDC_WELCOME_NOTICE, "Uninstalling previous version. Please wait ...");
@@ -77,12 +100,13 @@ private:
     }
 
     bool previousVersion_ = false;  // found by the current activation
+    RestOfStartup restOfStartup_;   // until it has run
     win::Font boldFont_;            // the notice's font, made by the last activation that needed it
     bool centred_ = false;          // the wizard is centred once, when it first appears
 };
 
 }  // namespace
 
-std::unique_ptr<WizardPageBase> MakeWelcomePage(InstallSession& session) {
-    return std::make_unique<WelcomePage>(session);
+std::unique_ptr<WizardPageBase> MakeWelcomePage(InstallSession& session, RestOfStartup restOfStartup) {
+    return std::make_unique<WelcomePage>(session, std::move(restOfStartup));
 }

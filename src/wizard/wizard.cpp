@@ -9,6 +9,7 @@
 #include "foundation/message_box.h"
 #include "foundation/portable/install_choices.h"
 #include "foundation/portable/product.h"
+#include "foundation/run_log.h"
 #include "foundation/system_library.h"
 #include "foundation/win_handles.h"
 #include "integration/launch.h"
@@ -51,6 +52,7 @@ void InitWizardPages(WizardPage* pages, PROPSHEETHEADERA* sheet, int count, DWOR
 int CALLBACK WizardSheetCallback(HWND window, UINT message, LPARAM) {
     if (message == PSCB_INITIALIZED) {
         g_setup.wizardWindow = window;
+        MarkStartupPhase("wizard window made");
         SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(g_setup.setupIcon));
         SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g_setup.setupIcon));
     }
