@@ -1,5 +1,6 @@
 #include "text_window.h"
 
+#include "common/program_icon.h"
 #include "payload_common.h"
 
 namespace payload {
@@ -7,6 +8,22 @@ namespace payload {
 namespace {
 
 constexpr int kTextId = 100;
+constexpr int kMarginAt96Dpi = 8;
+
+// Pixels at the system's display scale for `pixels` at 96 DPI.
+int Scaled(int pixels) {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
+}
+
+// The program's icon at the system's size for `width`; the system's own if the program has none.
+HICON ProgramIcon(HINSTANCE instance, int width, int height) {
+    const HANDLE icon = LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, GetSystemMetrics(width),
+                                   GetSystemMetrics(height), LR_SHARED);
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
 
 LRESULT CALLBACK TextWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (HandleCloseRequest(message)) return 0;
@@ -19,9 +36,12 @@ LRESULT CALLBACK TextWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
             SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
             return 0;
         }
-        case WM_SIZE:
-            MoveWindow(GetDlgItem(hwnd, kTextId), 8, 8, LOWORD(lparam) - 16, HIWORD(lparam) - 16, TRUE);
+        case WM_SIZE: {
+            const int margin = Scaled(kMarginAt96Dpi);
+            MoveWindow(GetDlgItem(hwnd, kTextId), margin, margin, LOWORD(lparam) - 2 * margin,
+                       HIWORD(lparam) - 2 * margin, TRUE);
             return 0;
+        }
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -35,17 +55,21 @@ int RunTextWindow(HINSTANCE instance, const char* class_name, const std::string&
                   int show, int width, int height) {
     CloseMessage();  // registered before the window exists, so that no request is missed
 
-    WNDCLASSA window_class{};
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = TextWindowProc;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    window_class.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    window_class.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+    window_class.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = class_name;
-    if (!RegisterClassA(&window_class)) return 1;
+    if (!RegisterClassExA(&window_class)) return 1;
 
+    // The size is given at 96 DPI; the program draws at the system's scale.
     HWND window = CreateWindowExA(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  width, height, nullptr, nullptr, instance, const_cast<char*>(text.c_str()));
+                                  Scaled(width), Scaled(height), nullptr, nullptr, instance,
+                                  const_cast<char*>(text.c_str()));
     if (!window) return 1;
     ShowWindow(window, show);
     UpdateWindow(window);

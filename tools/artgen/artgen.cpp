@@ -278,10 +278,11 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-// The setup's own icon is shown by Explorer and in the title and task bars, at any of these sizes. A page icon
-// is loaded at the system's icon size only (32, or 48 with large icons), never at 16.
-const std::vector<int> kProgramIconSizes{48, 32, 16};
-const std::vector<int> kPageIconSizes{48, 32};
+// A program's icon is shown by Explorer and in the title and task bars: the small size (16 at 96 DPI, 20 at 120,
+// 24 at 144, 32 at 192) and the large one (32, 40, 48, 64), and 48 for Explorer's large icons at 96 DPI. A page
+// icon is loaded at the large size only.
+const std::vector<int> kProgramIconSizes{64, 48, 40, 32, 24, 20, 16};
+const std::vector<int> kPageIconSizes{64, 48, 40, 32};
 
 int main(int argc, char** argv) {
     if (argc != 2) {
