@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,38 @@ TEST_F(SetupStartup, CancelConfirmationCanBeDeclined) {
     EXPECT_TRUE(setup.Running());
     EXPECT_EQ(driver::CurrentPageId(wizard), IDD_WELCOME);
     CancelWizard(setup, wizard);
+}
+
+// "/log" records when start-up reached each of its phases, in milliseconds since the process began; the wizard
+// shows before the later pages are prepared, which happens at once, without any input.
+TEST_F(SetupStartup, TheLogTellsWhenStartUpReachedEachPhase) {
+    const std::string log = driver::Join(driver::ScratchFolder("kvr-startup-log"), "setup.log");
+    driver::Process setup = StartSetup("/log \"" + log + "\"");
+    HWND wizard = setup.WaitForWizard();
+    ASSERT_NE(wizard, nullptr);
+    const char* const phases[] = {"entry point", "library search restricted", "command line read",
+                                  "system checked", "setup lock taken", "earlier runs cleaned up",
+                                  "installed version compared", "frame prepared", "wizard window made",
+                                  "first page ready", "later pages prepared"};
+    const std::string last = std::string("start-up: ") + phases[10] + " at ";
+    ASSERT_TRUE(driver::WaitUntil([&] { return driver::ReadFileText(log).find(last) != std::string::npos; }))
+        << driver::ReadFileText(log);
+    CancelWizard(setup, wizard);
+
+    std::istringstream lines(driver::ReadFileText(log));
+    std::vector<std::string> reached;
+    std::vector<int> times;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("start-up: ");
+        if (at == std::string::npos) continue;
+        const size_t ms = line.rfind(" at ");
+        ASSERT_NE(ms, std::string::npos) << line;
+        reached.push_back(line.substr(at + 10, ms - at - 10));
+        times.push_back(std::atoi(line.c_str() + ms + 4));
+        EXPECT_EQ(line.substr(line.size() - 4), " ms\r") << line;
+    }
+    EXPECT_EQ(reached, std::vector<std::string>(std::begin(phases), std::end(phases)));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << driver::ReadFileText(log);
 }
 
 TEST_F(SetupStartup, NewerInstalledVersionCanBeStartedInstead) {
