@@ -14,9 +14,11 @@
 
 namespace {
 
+// The client area only: without a window manager (Xvfb) nobody draws the frame, which would come out black.
 bool SaveWindowPicture(HWND window, const std::string& path) {
     RECT r;
-    if (!GetWindowRect(window, &r)) return false;
+    if (!GetClientRect(window, &r)) return false;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
