@@ -15,6 +15,7 @@
 
 #include "driver.h"
 #include "e2e_support.h"
+#include "foundation/portable/product.h"
 #include "resources/resource.h"
 #include "user_registry.h"
 #include "wizard_walk.h"
@@ -247,6 +248,17 @@ TEST_F(DisplayScale, ThePageIconsComeAtTheLargeIconSizeOfTheScale) {
     EXPECT_EQ(icon.right, expected);
     EXPECT_EQ(icon.bottom, expected);
     e2e::CancelWizard(setup, wizard);
+}
+
+// The application's window is given its size at 96 DPI and opens at the scale's size.
+TEST_F(DisplayScale, TheApplicationsWindowOpensAtTheScalesSize) {
+    driver::Process program = driver::Process::Start(driver::BuiltFile("KVR_STANDIN"), "");
+    HWND window = nullptr;
+    ASSERT_TRUE(driver::WaitUntil([&] { return (window = FindWindowA(product::kMainWindowClass, nullptr)) != nullptr; }));
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.right - frame.left, MulDiv(560, PrefixDpi(), 96));
+    EXPECT_EQ(frame.bottom - frame.top, MulDiv(320, PrefixDpi(), 96));
 }
 
 // The tour (scripts/run.sh without a display) walks the wizard and pictures every page; its pictures at this
