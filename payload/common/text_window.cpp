@@ -1,6 +1,7 @@
 #include "text_window.h"
 
 #include "common/program_icon.h"
+#include "foundation/win_handles.h"
 #include "payload_common.h"
 
 namespace payload {
@@ -12,9 +13,8 @@ constexpr int kMarginAt96Dpi = 8;
 
 // Pixels at the system's display scale for `pixels` at 96 DPI.
 int Scaled(int pixels) {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    const win::ScreenDc screen(GetDC(nullptr));
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSX) : 96;
     return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
 }
 

@@ -91,6 +91,9 @@ struct FreeLocalMemory : NullIsEmpty {
 struct DestroyWindowHandle : NullIsEmpty {
     void operator()(HWND w) const { DestroyWindow(w); }
 };
+struct ReleaseScreenDc : NullIsEmpty {
+    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
 
 /// Process, thread, mutex and event handles (null when absent).
 using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
@@ -107,6 +110,8 @@ using Hook = UniqueHandle<HHOOK, UnhookHook>;
 using LocalMemory = UniqueHandle<HLOCAL, FreeLocalMemory>;
 /// A top-level window of this thread, destroyed by its owner unless something destroyed it first.
 using Window = UniqueHandle<HWND, DestroyWindowHandle>;
+/// The screen's device context, from GetDC(nullptr).
+using ScreenDc = UniqueHandle<HDC, ReleaseScreenDc>;
 
 /// A context of a cryptographic provider from CryptAcquireContextA (0 when absent), released once.
 class CryptContext {

@@ -168,8 +168,8 @@ void RunWizard(InstallSession& session, StartupFacts& facts) {
     MarkStartupPhase("frame prepared");
     const WizardPages pages(session, [&resources, &facts] {
         facts.MachineWriteAccess = ProbeMachineWriteAccess();
-        if (resources.PrepareLaterPages() == 0)
-            SetupMessageBox("Failed to initialize the installer", kBoxError, nullptr);
+        // Over the wizard, which is on screen by now.
+        if (resources.PrepareLaterPages() == 0) SetupMessageBox("Failed to initialize the installer", kBoxError);
         MarkStartupPhase("later pages prepared");
     });
     ShowWizard(pages.Table(), pages.Count());

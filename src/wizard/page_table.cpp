@@ -1,10 +1,18 @@
+#include <utility>
+
 #include "resources/resource.h"
 #include "wizard/pages.h"
 
 WizardPages::WizardPages(InstallSession& session, RestOfStartup restOfStartup)
-    : pages_{MakeWelcomePage(session, std::move(restOfStartup)),   MakeLicensePage(session), MakeDestinationPage(session),
-             MakeStartMenuPage(session), MakeDataFolderPage(session), MakeTasksPage(session),
-             MakeReadyPage(session),     MakeInstallingPage(session), MakeFinishedPage(session)} {
+    : pages_{MakeWelcomePage(session, std::move(restOfStartup)),
+             MakeLicensePage(session),
+             MakeDestinationPage(session),
+             MakeStartMenuPage(session),
+             MakeDataFolderPage(session),
+             MakeTasksPage(session),
+             MakeReadyPage(session),
+             MakeInstallingPage(session),
+             MakeFinishedPage(session)} {
     // The Welcome page takes its title from 130 and its subtitle from 129.
     const PageDescription table[kCount] = {
         {IDD_WELCOME, pages_[0].get(), IDS_WELCOME_TITLE, IDS_WELCOME_SUBTITLE},

@@ -10,11 +10,11 @@
 #include "wizard/page_support.h"
 #include "wizard/wizard.h"
 
-/// The pages of one wizard run, in the order the wizard shows them, all working on `session`.
 /// What start-up leaves until the wizard is on screen. The Welcome page runs it once, as soon as it shows, and
 /// in any case before it is left.
 using RestOfStartup = std::function<void()>;
 
+/// The pages of one wizard run, in the order the wizard shows them, all working on `session`.
 class WizardPages {
 public:
     WizardPages(InstallSession& session, RestOfStartup restOfStartup);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/win_handles.h"
+
 namespace {
 
 struct Search {
@@ -45,6 +47,8 @@ double TimeToFirstWindow(const std::string& exe) {
     if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return -1;
+    const win::KernelHandle program(process.hProcess);
+    const win::KernelHandle thread(process.hThread);
     Search search{process.dwProcessId, nullptr};
     double elapsed = 0;
     while (search.found == nullptr && elapsed < 20000) {
@@ -53,10 +57,8 @@ double TimeToFirstWindow(const std::string& exe) {
         elapsed = Milliseconds(start, now);
         if (search.found == nullptr) Sleep(1);
     }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    TerminateProcess(program.Get(), 0);
+    WaitForSingleObject(program.Get(), INFINITE);
     return search.found != nullptr ? elapsed : -1;
 }
 

@@ -16,6 +16,7 @@
 #include "driver.h"
 #include "e2e_support.h"
 #include "foundation/portable/product.h"
+#include "foundation/win_handles.h"
 #include "resources/resource.h"
 #include "user_registry.h"
 #include "wizard_walk.h"
@@ -28,10 +29,8 @@ int PrefixDpi() {
 }
 
 int ScreenDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
+    const win::ScreenDc screen(GetDC(nullptr));
+    return GetDeviceCaps(screen.Get(), LOGPIXELSY);
 }
 
 std::wstring WideText(HWND control) {
@@ -79,19 +78,14 @@ public:
             description.lfWeight = bold ? FW_BOLD : FW_NORMAL;
             description.lfCharSet = DEFAULT_CHARSET;
             lstrcpyW(description.lfFaceName, L"MS Shell Dlg 2");
-            fonts_[bold] = CreateFontIndirectW(&description);
+            fonts_[bold].Reset(CreateFontIndirectW(&description));
         }
     }
-    ~PageFonts() {
-        for (HFONT font : fonts_) DeleteObject(font);
-    }
-    PageFonts(const PageFonts&) = delete;
-    PageFonts& operator=(const PageFonts&) = delete;
 
-    HFONT Get(bool bold) const { return fonts_[bold ? 1 : 0]; }
+    HFONT Get(bool bold) const { return fonts_[bold ? 1 : 0].Get(); }
 
 private:
-    HFONT fonts_[2] = {};
+    win::Font fonts_[2];
 };
 
 // The texts the pages show in bold.
@@ -101,22 +95,20 @@ bool ShownBold(int page, int id) {
 
 // The size `text` takes in `font`: one line, or wrapped at `width`.
 SIZE TextSize(HFONT font, const std::wstring& text, UINT format, int width) {
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font);
+    const win::ScreenDc dc(GetDC(nullptr));
+    const HGDIOBJ old = SelectObject(dc.Get(), font);
     RECT r = {0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    SelectObject(dc.Get(), old);
     return {r.right - r.left, r.bottom - r.top};
 }
 
 int LineHeight(HFONT font) {
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, font);
+    const win::ScreenDc dc(GetDC(nullptr));
+    const HGDIOBJ old = SelectObject(dc.Get(), font);
     TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextMetricsW(dc.Get(), &metrics);
+    SelectObject(dc.Get(), old);
     return metrics.tmHeight;
 }
 
@@ -254,7 +246,10 @@ TEST_F(DisplayScale, ThePageIconsComeAtTheLargeIconSizeOfTheScale) {
 TEST_F(DisplayScale, TheApplicationsWindowOpensAtTheScalesSize) {
     driver::Process program = driver::Process::Start(driver::BuiltFile("KVR_STANDIN"), "");
     HWND window = nullptr;
-    ASSERT_TRUE(driver::WaitUntil([&] { return (window = FindWindowA(product::kMainWindowClass, nullptr)) != nullptr; }));
+    ASSERT_TRUE(driver::WaitUntil([&] {
+        window = FindWindowA(product::kMainWindowClass, nullptr);
+        return window != nullptr;
+    }));
     RECT frame = {};
     GetWindowRect(window, &frame);
     EXPECT_EQ(frame.right - frame.left, MulDiv(560, PrefixDpi(), 96));
@@ -268,7 +263,8 @@ TEST_F(DisplayScale, TheTourPicturesAllNinePages) {
     ASSERT_FALSE(tour.empty()) << "KVR_TOUR is not set";
     e2e::FakeBrowser browser;  // the tour ends with Finish, which opens the hardware guide
     const char* kept = std::getenv("KVR_PICTURES");
-    const std::string folder = kept != nullptr && *kept != '\0' ? driver::WinePath(kept) : driver::ScratchFolder("tour");
+    const std::string folder =
+        kept != nullptr && *kept != '\0' ? driver::WinePath(kept) : driver::ScratchFolder("tour");
     driver::RemoveTree(folder);
     ASSERT_TRUE(driver::MakeFolders(folder));
     driver::Process run = driver::Process::Start(tour, "\"" + setupExe_ + "\" \"" + folder + "\"", false);
@@ -277,12 +273,11 @@ TEST_F(DisplayScale, TheTourPicturesAllNinePages) {
     EXPECT_EQ(run.ExitCode(), 0u);
     WIN32_FIND_DATAA entry;
     int pictures = 0;
-    const HANDLE search = FindFirstFileA(driver::Join(folder, "page-*.bmp").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
+    const win::FindHandle search(FindFirstFileA(driver::Join(folder, "page-*.bmp").c_str(), &entry));
+    if (search) {
         do {
             if (entry.nFileSizeLow > 0) ++pictures;
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
+        } while (FindNextFileA(search.Get(), &entry));
     }
     EXPECT_EQ(pictures, 9);
 }
@@ -331,12 +326,14 @@ TEST_F(ShippedArtwork, EveryProgramThatShowsAWindowIsAwareOfTheScaleAndHasItsIco
         {"KVR_SETUP_EXE", IDI_STARTMENU, pageSizes},  {"KVR_SETUP_EXE", IDI_DATAFOLDER, pageSizes},
         {"KVR_STANDIN", 1, programSizes},             {"KVR_SCHEDULER", 1, programSizes},
     };
-    const std::string aware = "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>";
+    const std::string aware =
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>";
     for (const Program& program : programs) {
         const std::string path = driver::BuiltFile(program.variable);
         ASSERT_FALSE(path.empty()) << program.variable << " is not set";
-        const HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr) << path;
+        const win::Library loaded(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        ASSERT_TRUE(loaded) << path;
+        const HMODULE module = loaded.Get();
         const std::string manifest = ManifestOf(module);
         const size_t settings = manifest.find("<windowsSettings>");
         const size_t declared = manifest.find(aware);
@@ -350,7 +347,6 @@ TEST_F(ShippedArtwork, EveryProgramThatShowsAWindowIsAwareOfTheScaleAndHasItsIco
                 << path << ", icon " << program.icon << ": no image of " << size << " pixels";
         }
         EXPECT_TRUE(palettes) << path << ", icon " << program.icon << ": an image without a palette";
-        FreeLibrary(module);
     }
 }
 
