@@ -9,23 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/win_handles.h"
+#include "driver.h"
 
 namespace {
-
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     static LARGE_INTEGER frequency = [] {
@@ -38,28 +24,20 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 
 // Milliseconds until `exe` shows a window; negative when it shows none within 20 s.
 double TimeToFirstWindow(const std::string& exe) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + exe + "\"";
     LARGE_INTEGER start, now;
     QueryPerformanceCounter(&start);
-    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return -1;
-    const win::KernelHandle program(process.hProcess);
-    const win::KernelHandle thread(process.hThread);
-    Search search{process.dwProcessId, nullptr};
+    driver::Process program = driver::Process::Start(exe, "", false);
+    if (!program.Started()) return -1;
     double elapsed = 0;
-    while (search.found == nullptr && elapsed < 20000) {
-        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    bool shown = false;
+    while (!shown && elapsed < 20000) {
+        shown = !program.Windows().empty();
         QueryPerformanceCounter(&now);
         elapsed = Milliseconds(start, now);
-        if (search.found == nullptr) Sleep(1);
+        if (!shown) Sleep(1);
     }
-    TerminateProcess(program.Get(), 0);
-    WaitForSingleObject(program.Get(), INFINITE);
-    return search.found != nullptr ? elapsed : -1;
+    program.Kill();
+    return shown ? elapsed : -1;
 }
 
 double Median(std::vector<double> values) {

@@ -6,19 +6,13 @@
 set -u
 source "$(dirname "$0")/../wine_fixture.sh"
 
-if [ -d "$WINEPREFIX" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-fi
+stop_prefix
 [ "$action" = add ] || exit 0
 
-rm -rf "$WINEPREFIX"
-wine_exec cmd /c exit 0 >/dev/null 2>&1
-[ -f "$WINEPREFIX/system.reg" ] || { echo "dpi_prefix.sh: the Wine prefix $WINEPREFIX was not made" >&2; exit 1; }
+make_fresh_prefix
 for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
     wine_exec reg add "$key" /v LogPixels /t REG_DWORD /d "$KVR_DPI" /f >/dev/null 2>&1 ||
         { echo "dpi_prefix.sh: cannot set LogPixels under $key" >&2; exit 1; }
 done
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+stop_prefix
 exit 0

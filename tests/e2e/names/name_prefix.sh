@@ -8,13 +8,9 @@
 set -u
 source "$(dirname "$0")/../wine_fixture.sh"
 
-if [ -d "$WINEPREFIX" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-fi
+stop_prefix
 [ "$action" = add ] || exit 0
 
-rm -rf "$WINEPREFIX"
 reason=
 if [ -n "${LOCPATH:-}" ]; then
     mkdir -p "$LOCPATH"
@@ -27,8 +23,7 @@ if [ -n "${LOCPATH:-}" ]; then
             reason="localedef could not make the locale $LANG (Debian's locales package): $output"
     fi
 fi
-wine_exec cmd /c exit 0 >/dev/null 2>&1
-[ -f "$WINEPREFIX/system.reg" ] || { echo "name_prefix.sh: the Wine prefix $WINEPREFIX was not made" >&2; exit 1; }
+make_fresh_prefix
 # Wine links some folders deep in the profile (Templates) to the unix home: the tests read the whole profile.
 find "$WINEPREFIX/drive_c/users" -type l | while IFS= read -r link; do
     rm "$link" && mkdir "$link"
